@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/StemSlot.h"
+
+namespace orvalis {
+
+class Engine;
+
+enum TPickerState : uint16_t {
+  psFresh = 0,   // never used
+  psWaiting = 1, // counting down its delay
+  psFired = 2,   // has requested a stem
+};
+
+// The picker of one stem group. Scripts read State and Index of some pickers.
+struct TStemPicker {
+  int32_t Countdown = 0;
+  uint16_t State = psFresh;
+  uint16_t Index = 0;
+};
+
+// Each picker call: while the group is silent, wait a delay drawn from minDelay .. maxDelay
+// ticks, then request one stem of the group (slots holds the group's cells, in order). The
+// results of the call are left in Engine::PickerFired and Engine::PickerWrapped.
+void PickInOrder(Engine& engine, TStemPicker& picker, std::span<StemSlot> slots, uint16_t minDelay,
+                 uint16_t maxDelay);
+void PickAtRandom(Engine& engine, TStemPicker& picker, std::span<StemSlot> slots, uint16_t minDelay,
+                  uint16_t maxDelay);
+// As above, but firing only in a call where `gate` (another stem's slot) reads gateBase or
+// gateBase + 1: with base 2, when that stem is being requested or its loop just came round.
+void PickInOrderGated(Engine& engine, TStemPicker& picker, std::span<StemSlot> slots,
+                      uint16_t minDelay, uint16_t maxDelay, const StemSlot& gate,
+                      uint32_t gateBase);
+void PickAtRandomGated(Engine& engine, TStemPicker& picker, std::span<StemSlot> slots,
+                       uint16_t minDelay, uint16_t maxDelay, const StemSlot& gate,
+                       uint32_t gateBase);
+
+// Start the stem when its slot holds a request; otherwise nothing.
+void PlayOnce(Engine& engine, const std::string& name, StemSlot& slot, uint8_t volume);
+void PlayLoop(Engine& engine, const std::string& name, StemSlot& slot, uint8_t volume,
+              uint16_t fadeIn, uint16_t hold, uint16_t fadeOut);
+
+// True when a gate reading `value` opens for `gateBase`: the values base and base + 1 of
+// the range 0 .. 255.
+bool GatePasses(uint32_t value, uint32_t gateBase);
+
+} // namespace orvalis

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace orvalis::testing {
+
+// A temporary data folder, removed with the object. Stems are empty files; their length
+// lives in the fake audio library.
+class StemFolder {
+public:
+  StemFolder();
+  ~StemFolder();
+  StemFolder(const StemFolder&) = delete;
+  StemFolder& operator=(const StemFolder&) = delete;
+
+  // The data folder, ending in '/'.
+  const std::string& Path() const { return path_; }
+  // Writes DataFolder/<first four>/<name><extension> and returns its path.
+  std::string AddStem(const std::string& name, const std::string& extension = ".mp3");
+  // Writes any file below the folder and returns its path.
+  std::string AddFile(const std::string& relative, const std::string& contents = {});
+
+private:
+  std::string path_;
+};
+
+} // namespace orvalis::testing
