@@ -18,3 +18,6 @@ echo "== asan+ubsan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE long
+
+echo "== fuzz (short runs)"
+./scripts/run-fuzzers.sh 5

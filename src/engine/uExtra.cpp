@@ -61,6 +61,53 @@ void Pick(Engine& engine, TStemPicker& picker, std::span<StemSlot> slots, uint16
 
 } // namespace
 
+const std::array<const char*, 4> InterludeNamesV = {"LEIS_SAAV2_vox1", "LEIS_SAAV2_vox2",
+                                                    "LEIS_SAAV2_vox3", "LEIS_SAAV2_vox4"};
+const std::array<const char*, 3> InterludeNamesB = {"HOLO_B1", "HOLO_B2", "HOLO_B3"};
+const std::array<const char*, 2> InterludeNamesD = {"HOLO_D1", "HOLO_D2"};
+
+void SwitchSection(Engine& engine) {
+  engine.SectionPhase = static_cast<uint16_t>(engine.SectionPhase ^ 1u);
+  engine.SectionCountdown = 720;
+  engine.SilentInterlude = 1;
+  if (engine.SectionPhase == 1) {
+    engine.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(600); });
+    // Three interludes in ten play an interlude stem.
+    if (engine.InterludeKind != 0 && engine.RandomBelow(10) < 3)
+      engine.SilentInterlude = 0;
+    if (engine.AutoAdvance != 0)
+      engine.Window().SetAdvancePending(1);
+    else
+      engine.SectionCountdown = 200;
+  }
+  engine.InterludeKind = 0;
+  engine.Events().SectionSwitched(engine.SectionPhase, engine.SectionCountdown);
+}
+
+namespace {
+
+template <size_t N>
+void PlayInterludeSet(Engine& engine, uint16_t kind, TStemPicker& picker,
+                      std::array<StemSlot, N>& slots, const std::array<const char*, N>& names) {
+  if (engine.InterludeKind == kind)
+    PickAtRandom(engine, picker, slots, 300, 600);
+  for (size_t i = 0; i < N; ++i) {
+    if (!slots[i].IsRequested())
+      continue;
+    PlayOnce(engine, names[i], slots[i], 50);
+    engine.SilentInterlude = 1;
+  }
+}
+
+} // namespace
+
+void PlayInterlude(Engine& engine) {
+  InterludeStems& s = engine.Interlude;
+  PlayInterludeSet(engine, 1, s.PickerV, s.V, InterludeNamesV);
+  PlayInterludeSet(engine, 2, s.PickerB, s.B, InterludeNamesB);
+  PlayInterludeSet(engine, 3, s.PickerD, s.D, InterludeNamesD);
+}
+
 bool GatePasses(uint32_t value, uint32_t gateBase) {
   const uint32_t base = gateBase & 0xFFu;
   return value == base || (base + 1 <= 255u && value == base + 1);

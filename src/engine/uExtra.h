@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,6 +44,25 @@ void PickAtRandomGated(Engine& engine, TStemPicker& picker, std::span<StemSlot> 
 void PlayOnce(Engine& engine, const std::string& name, StemSlot& slot, uint8_t volume);
 void PlayLoop(Engine& engine, const std::string& name, StemSlot& slot, uint8_t volume,
               uint16_t fadeIn, uint16_t hold, uint16_t fadeOut);
+
+// The interlude's own stems, three sets of which one plays (InterludeKind 1, 2, 3).
+struct InterludeStems {
+  std::array<StemSlot, 4> V;
+  std::array<StemSlot, 3> B;
+  std::array<StemSlot, 2> D;
+  TStemPicker PickerV;
+  TStemPicker PickerB;
+  TStemPicker PickerD;
+};
+extern const std::array<const char*, 4> InterludeNamesV;
+extern const std::array<const char*, 3> InterludeNamesB;
+extern const std::array<const char*, 2> InterludeNamesD;
+
+// Ends a section (fading every voice over 600 ticks into an interlude, or asking for an
+// advance) or ends an interlude; reports the switch to the engine's event sink.
+void SwitchSection(Engine& engine);
+// Starts at most one stem of the set InterludeKind names, after its picker's delay.
+void PlayInterlude(Engine& engine);
 
 // True when a gate reading `value` opens for `gateBase`: the values base and base + 1 of
 // the range 0 .. 255.

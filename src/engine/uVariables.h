@@ -11,6 +11,7 @@
 #include "engine/EventSink.h"
 #include "engine/NoticeQueue.h"
 #include "engine/WindowOperations.h"
+#include "engine/uExtra.h"
 #include "engine/uSoundManager.h"
 #include "platform/PathLookup.h"
 
@@ -65,6 +66,9 @@ public:
   uint8_t MaStage = 0;
   uint8_t LiStage = 0;
   uint8_t EnStage = 0;
+
+  // The interlude's stems and pickers, shared by every track that plays interludes.
+  InterludeStems Interlude;
 
 private:
   void ApplyNotices();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a short time
+# on its seed corpus. Usage: scripts/run-fuzzers.sh [seconds per target, default 10]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+command -v clang++ >/dev/null || { echo "clang++ not found: fuzzers skipped"; exit 0; }
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+shopt -s nullglob
+targets=(build/fuzz/fuzz/*/fuzz_*)
+for target in "${targets[@]}"; do
+  name=$(basename "$target"); name=${name#fuzz_}
+  corpus=fuzz/corpus/$name
+  work=build/fuzz/corpus/$name
+  mkdir -p "$work"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  echo "fuzz $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" > "build/fuzz/$name.log" 2>&1 \
+    || { tail -40 "build/fuzz/$name.log"; echo "fuzz $name FAILED"; exit 1; }
+done
+echo "fuzzers: ${#targets[@]} run clean"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scripts/Stems.h"
+
+namespace orvalis {
+
+// A script module: the state of one or more tracks' script (its slots, pickers, flags and
+// counters), which lives for the whole run and is never reset by a track start.
+class ScriptModule {
+public:
+  virtual ~ScriptModule() = default;
+  // The script, called by EngineTick while one of the module's tracks plays.
+  virtual void Run() = 0;
+  // The start flags Play sets for one of the module's rows.
+  virtual void PrepareTrackStart(int32_t row) = 0;
+  // Every stem the module can ask for.
+  virtual std::vector<Stem> Stems() const = 0;
+};
+
+} // namespace orvalis

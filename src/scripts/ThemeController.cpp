@@ -1,0 +1,41 @@
+#include "scripts/ThemeController.h"
+
+#include "engine/uExtra.h"
+#include "engine/uVariables.h"
+
+namespace orvalis {
+
+ThemeController::ThemeController(Engine& engine, const ThemeConfig& config, uint8_t& stage)
+    : engine_(engine), config_(config), stage_(stage) {}
+
+bool ThemeController::Run() {
+  Engine& e = engine_;
+  e.InterludeKind = config_.interludeKind;
+  if (e.TrackStarting != 0) {
+    if (e.SectionCountdown > 0)
+      return false;
+    e.TrackStarting = 0;
+  }
+  if (stage_ == 0) {
+    if (openingSlot_.IsIdle()) {
+      openingSlot_.Request();
+      Start(e, config_.opening, openingSlot_);
+      e.SectionCountdown = e.AutoAdvance != 0 ? config_.openingWithAdvance : config_.openingWithout;
+      e.SectionPhase = 1;
+      stage_ = static_cast<uint8_t>(stage_ + 1);
+    }
+    e.SilentInterlude = 1;
+  }
+  if (e.SectionCountdown == 0) {
+    if (e.SectionPhase == 1 && stage_ == 1)
+      RelabelTrack(e, config_.themeRow);
+    SwitchSection(e);
+  }
+  if (e.SectionPhase != 1)
+    return true;
+  if (e.SilentInterlude == 0)
+    PlayInterlude(e);
+  return false;
+}
+
+} // namespace orvalis

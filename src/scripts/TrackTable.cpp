@@ -1,0 +1,79 @@
+#include "scripts/TrackTable.h"
+
+#include <set>
+#include <string>
+
+#include "engine/uExtra.h"
+#include "engine/uVariables.h"
+
+namespace orvalis {
+
+const std::array<const char*, kTrackCount> DefaultTrackNames = {
+    "MENU",  "LEIS_SAAV1",    "LEIS_SAAV2", "LEOF_SAAV", "LEOF_OS_MUSIC", "LEIS_MUSIC",
+    "LEMT",  "MA_THEME_Full", "MA_THEME",   "MA_M1",     "MA_M2",         "MA_M3",
+    "LELT",  "LI_THEME_Full", "LI_THEME",   "LI_M1",     "LI_M2",         "LI_M3",
+    "LEET",  "EN_THEME_Full", "EN_THEME",   "EN_M1",     "EN_M2",         "EN_M3",
+    "NA_M1", "NA_SCENE12",    "End Credits"};
+
+namespace {
+
+bool InTable(int32_t row) {
+  return row >= 0 && row < kTrackCount;
+}
+
+} // namespace
+
+TrackTable::TrackTable(Engine& engine) : engine_(engine) {
+  // Each module and the rows it plays.
+  struct Binding {
+    std::unique_ptr<ScriptModule> module;
+    std::vector<int32_t> rows;
+  };
+  std::vector<Binding> bindings;
+  for (Binding& b : bindings) {
+    for (int32_t row : b.rows)
+      rows_[static_cast<size_t>(row)] = b.module.get();
+    modules_.push_back(std::move(b.module));
+  }
+}
+
+TrackTable::~TrackTable() {
+  engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Stop(); });
+}
+
+ScriptModule* TrackTable::ModuleOf(int32_t row) const {
+  return InTable(row) ? rows_[static_cast<size_t>(row)] : nullptr;
+}
+
+std::function<void()> TrackTable::TrackScripts(int32_t row) const {
+  ScriptModule* module = ModuleOf(row);
+  if (!module)
+    return {};
+  return [module] { module->Run(); };
+}
+
+void TrackTable::PrepareTrackStart(int32_t row) {
+  if (ScriptModule* module = ModuleOf(row))
+    module->PrepareTrackStart(row);
+}
+
+std::vector<Stem> TrackTable::AllStems() const {
+  std::vector<Stem> all;
+  std::set<std::string> seen;
+  auto add = [&](const Stem& stem) {
+    if (seen.insert(stem.name).second)
+      all.push_back(stem);
+  };
+  for (const auto& module : modules_)
+    for (const Stem& stem : module->Stems())
+      add(stem);
+  for (const char* name : InterludeNamesV)
+    add({name, Play::Once, 50});
+  for (const char* name : InterludeNamesB)
+    add({name, Play::Once, 50});
+  for (const char* name : InterludeNamesD)
+    add({name, Play::Once, 50});
+  return all;
+}
+
+} // namespace orvalis
