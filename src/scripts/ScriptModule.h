@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "scripts/Stems.h"
 
@@ -16,8 +16,10 @@ public:
   virtual void Run() = 0;
   // The start flags Play sets for one of the module's rows.
   virtual void PrepareTrackStart(int32_t row) = 0;
-  // Every stem the module can ask for.
-  virtual std::vector<Stem> Stems() const = 0;
+  // Every stem the module can ask for, and the slots that follow them, in the same order:
+  // a module keeps its stems in one table and its slots in one array beside it.
+  virtual std::span<const Stem> Stems() const = 0;
+  virtual std::span<const StemSlot> Slots() const = 0;
 };
 
 } // namespace orvalis

@@ -5,8 +5,9 @@
 
 namespace orvalis {
 
-ThemeController::ThemeController(Engine& engine, const ThemeConfig& config, uint8_t& stage)
-    : engine_(engine), config_(config), stage_(stage) {}
+ThemeController::ThemeController(Engine& engine, const ThemeConfig& config, uint8_t& stage,
+                                 StemSlot& openingSlot)
+    : engine_(engine), config_(config), stage_(stage), openingSlot_(openingSlot) {}
 
 bool ThemeController::Run() {
   Engine& e = engine_;
@@ -19,7 +20,7 @@ bool ThemeController::Run() {
   if (stage_ == 0) {
     if (openingSlot_.IsIdle()) {
       openingSlot_.Request();
-      Start(e, config_.opening, openingSlot_);
+      Start(e, *config_.opening, openingSlot_);
       e.SectionCountdown = e.AutoAdvance != 0 ? config_.openingWithAdvance : config_.openingWithout;
       e.SectionPhase = 1;
       stage_ = static_cast<uint8_t>(stage_ + 1);

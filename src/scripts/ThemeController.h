@@ -12,7 +12,7 @@ class Engine;
 // What distinguishes the three theme modules to their shared section control.
 struct ThemeConfig {
   uint16_t interludeKind;      // the interlude stem set (1 vox, 2 HOLO_B, 3 HOLO_D)
-  Stem opening;                // played once by the Full track
+  const Stem* opening;         // played once by the Full track; a row of the module's table
   uint16_t openingWithAdvance; // the opening's length in seconds, with auto-advance on
   uint16_t openingWithout;     // and without
   int32_t themeRow;            // the theme track the Full track becomes
@@ -22,7 +22,8 @@ struct ThemeConfig {
 // the start of every theme section, the section switch, and the interlude.
 class ThemeController {
 public:
-  ThemeController(Engine& engine, const ThemeConfig& config, uint8_t& stage);
+  // openingSlot is the module's slot of the opening stem.
+  ThemeController(Engine& engine, const ThemeConfig& config, uint8_t& stage, StemSlot& openingSlot);
 
   // One call of the script. Returns true when the section body of the stage is to run
   // now (the caller runs it right away); false otherwise.
@@ -34,7 +35,7 @@ private:
   Engine& engine_;
   ThemeConfig config_;
   uint8_t& stage_;
-  StemSlot openingSlot_;
+  StemSlot& openingSlot_;
 };
 
 } // namespace orvalis

@@ -35,6 +35,8 @@ public:
   void PrepareTrackStart(int32_t row);
   // Every stem any script or interlude can ask for, each name once.
   std::vector<Stem> AllStems() const;
+  // The modules, for tests that look at every slot.
+  const std::vector<std::unique_ptr<ScriptModule>>& Modules() const { return modules_; }
 
 private:
   ScriptModule* ModuleOf(int32_t row) const;

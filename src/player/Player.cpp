@@ -1,0 +1,212 @@
+#include "player/Player.h"
+
+#include "engine/uVariables.h"
+#include "scripts/TrackTable.h"
+
+namespace orvalis {
+
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i]))
+      return false;
+  return true;
+}
+
+} // namespace
+
+Player::Player(Engine& engine, TrackTable& tracks)
+    : engine_(engine), tracks_(tracks), names_(DefaultTrackNames.begin(), DefaultTrackNames.end()) {
+  engine_.AttachWindow(*this);
+}
+
+void Player::SetTrackName(int32_t row, const std::string& name) {
+  if (row >= 0 && row <= LastRow())
+    names_[static_cast<size_t>(row)] = name;
+}
+
+std::string Player::TrackName(int32_t row) const {
+  if (row < 0 || row > LastRow())
+    return {};
+  return names_[static_cast<size_t>(row)];
+}
+
+int32_t Player::FindRow(const std::string& text) const {
+  for (int32_t row = 0; row <= LastRow(); ++row)
+    if (SameIgnoringCase(names_[static_cast<size_t>(row)], text))
+      return row;
+  return -1;
+}
+
+void Player::SetNowPlayingText(const std::string& text) {
+  if (text == nowPlaying_)
+    return;
+  nowPlaying_ = text;
+  engine_.Events().CaptionChanged(text);
+}
+
+void Player::SelectRow(int32_t row) {
+  selectedRow_ = row >= -1 && row <= LastRow() ? row : -1;
+}
+
+void Player::Repaint() {
+  if (onRepaint)
+    onRepaint();
+}
+
+void Player::PlayButtonClick() {
+  const int32_t row = selectedRow_;
+  if (row < 0)
+    return;
+  if (Paused() && row == currentTrack_) {
+    PauseButtonClick();
+    return;
+  }
+  engine_.Events().Played(row);
+  // A new start replaces whatever advance the old track had asked for.
+  advancePending_ = 0;
+  if (Paused())
+    StopButtonClick();
+  transportEnabled_ = true;
+  engine_.SectionPhase = 1;
+  engine_.TrackStarting = 1;
+  currentTrack_ = row;
+  if (!engine_.ActiveVoices.empty()) {
+    engine_.SectionCountdown = 2;
+    engine_.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(60); });
+  } else {
+    engine_.SectionCountdown = 1;
+  }
+  engine_.CurrentScript = tracks_.TrackScripts(row);
+  tracks_.PrepareTrackStart(row);
+}
+
+void Player::PauseButtonClick() {
+  if (!Paused()) {
+    if (currentTrack_ == -1)
+      return;
+    engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Pause(); });
+    frameTimerEnabled_ = false;
+    return;
+  }
+  frameTimerEnabled_ = true;
+  engine_.ResumeClock();
+  engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Resume(); });
+}
+
+void Player::StopButtonClick() {
+  engine_.Events().Stopped();
+  // After a Stop nothing may start by itself.
+  advancePending_ = 0;
+  engine_.SectionPhase = 0;
+  engine_.SectionCountdown = 0;
+  currentTrack_ = -1;
+  transportEnabled_ = false;
+  engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Stop(); });
+  engine_.CurrentScript = nullptr;
+  frameTimerEnabled_ = true;
+  SetNowPlayingText("");
+}
+
+// A double click on the empty part of the list leaves no row to play; the track that plays
+// keeps its place, so Pause still works.
+void Player::TrackListDblClick() {
+  if (selectedRow_ < 0)
+    return;
+  currentTrack_ = -1;
+  PlayButtonClick();
+}
+
+void Player::FormKeyDown(uint16_t& key) {
+  switch (key) {
+  case kKeyEnter:
+    if (selectedRow_ != currentTrack_)
+      PlayButtonClick();
+    else if (Paused())
+      PauseButtonClick();
+    return; // the list still sees Enter
+  case kKeySpace:
+    if (PauseEnabled()) {
+      PauseButtonClick();
+    } else {
+      if (selectedRow_ < 0)
+        SelectRow(0);
+      PlayButtonClick();
+    }
+    break;
+  case kKeyLeft:
+    if (currentTrack_ >= 1) {
+      SelectRow(currentTrack_ - 1);
+      PlayButtonClick();
+    }
+    break;
+  case kKeyUp:
+    if (selectedRow_ >= 1)
+      SelectRow(selectedRow_ - 1);
+    break;
+  case kKeyRight:
+    if (PauseEnabled() && currentTrack_ >= 0 && currentTrack_ < LastRow()) {
+      SelectRow(currentTrack_ + 1);
+      PlayButtonClick();
+    }
+    break;
+  case kKeyDown:
+    if (selectedRow_ < LastRow())
+      SelectRow(selectedRow_ + 1);
+    break;
+  default:
+    if (key < kKeyA || key > kKeyZ)
+      return; // the list's own handling
+    LetterSearch(static_cast<char>(key));
+    break;
+  }
+  key = 0;
+}
+
+// The next row after the selected one whose name begins with the letter, wrapping to the
+// top; the selected row itself never matches.
+void Player::LetterSearch(char letter) {
+  auto matches = [&](int32_t row) {
+    const std::string& name = names_[static_cast<size_t>(row)];
+    return !name.empty() && Upper(name[0]) == letter;
+  };
+  for (int32_t row = selectedRow_ + 1; row <= LastRow(); ++row) {
+    if (matches(row)) {
+      SelectRow(row);
+      return;
+    }
+  }
+  for (int32_t row = 0; row < selectedRow_; ++row) {
+    if (matches(row)) {
+      SelectRow(row);
+      return;
+    }
+  }
+}
+
+void Player::VolumeBarChange(int position) {
+  engine_.Audio().SetGlobalStreamVolume(static_cast<uint32_t>(position < 0 ? 0 : position));
+}
+
+void Player::AutoAdvanceItemClick(bool checked) {
+  engine_.AutoAdvance = checked ? 1 : 0;
+}
+
+// The row after the one whose name the caption shows; never past row 24 and never back to
+// the first row from the last ones.
+void Player::AdvanceToNextTrack() {
+  const int32_t next = FindRow(nowPlaying_) + 1;
+  if (next >= 25)
+    return;
+  SelectRow(next);
+  PlayButtonClick();
+}
+
+} // namespace orvalis

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/WindowOperations.h"
+
+namespace orvalis {
+
+class Engine;
+class TrackTable;
+
+// Virtual-key codes the track list reacts to.
+enum KeyCode : uint16_t {
+  kKeyEnter = 13,
+  kKeySpace = 32,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+  kKeyA = 65,
+  kKeyZ = 90,
+};
+
+// The transport and the state the main window shows, as plain logic: the track list (its
+// names and selected row), the now-playing caption, which buttons are enabled, whether the
+// frame timer runs, the current track and a pending advance. The window forwards its
+// events here and shows this state; EngineTick and the scripts reach it as the engine's
+// window operations.
+class Player final : public WindowOperations {
+public:
+  Player(Engine& engine, TrackTable& tracks);
+
+  // Handlers of the window's controls.
+  void PlayButtonClick();
+  void PauseButtonClick();
+  void StopButtonClick();
+  void TrackListDblClick();
+  // Sets key to 0 when the key is consumed, so the list does not handle it again.
+  void FormKeyDown(uint16_t& key);
+  void VolumeBarChange(int position);
+  void AutoAdvanceItemClick(bool checked);
+
+  // The track list.
+  int32_t SelectedRow() const { return selectedRow_; }
+  const std::vector<std::string>& TrackNames() const { return names_; }
+  void SetTrackName(int32_t row, const std::string& name);
+  // The first row whose name equals text, ignoring letter case; -1 when none does.
+  int32_t FindRow(const std::string& text) const;
+
+  bool PauseEnabled() const { return transportEnabled_; }
+  bool StopEnabled() const { return transportEnabled_; }
+  bool FrameTimerEnabled() const { return frameTimerEnabled_; }
+  bool Paused() const { return !frameTimerEnabled_; }
+
+  // Called when the window is to be painted at once.
+  std::function<void()> onRepaint;
+
+  // Window operations.
+  int32_t CurrentTrack() const override { return currentTrack_; }
+  void SetCurrentTrack(int32_t row) override { currentTrack_ = row; }
+  uint8_t AdvancePending() const override { return advancePending_; }
+  void SetAdvancePending(uint8_t pending) override { advancePending_ = pending; }
+  std::string TrackName(int32_t row) const override;
+  std::string NowPlayingText() const override { return nowPlaying_; }
+  void SetNowPlayingText(const std::string& text) override;
+  void SelectRow(int32_t row) override;
+  void Repaint() override;
+  void AdvanceToNextTrack() override;
+  void PressStop() override { StopButtonClick(); }
+
+private:
+  void LetterSearch(char letter);
+  int32_t LastRow() const { return static_cast<int32_t>(names_.size()) - 1; }
+
+  Engine& engine_;
+  TrackTable& tracks_;
+  std::vector<std::string> names_;
+  int32_t selectedRow_ = -1;
+  std::string nowPlaying_;
+  bool transportEnabled_ = false; // Pause and Stop
+  bool frameTimerEnabled_ = true;
+  int32_t currentTrack_ = -1;
+  uint8_t advancePending_ = 0;
+};
+
+} // namespace orvalis

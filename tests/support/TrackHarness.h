@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "FakeAudio.h"
+#include "StemFolder.h"
+#include "engine/Clock.h"
+#include "engine/uVariables.h"
+#include "platform/PathLookup.h"
+#include "player/EventLog.h"
+#include "player/Player.h"
+#include "scripts/TrackTable.h"
+
+namespace orvalis::testing {
+
+// The real engine, track table and player on the simulated clock and the fake audio
+// library, with a data folder holding every stem. Frame k runs EngineTick at
+// ceil(k * 10^9 / 60) ns and then mixes 735 sample frames. With `checkInvariants` set,
+// every frame checks: no slot of any module still holds a request after the script call,
+// no two live voices share a slot, and every voice with a stream has exactly one open
+// stream in the library.
+class TrackHarness {
+public:
+  TrackHarness();
+
+  // Writes a file for every stem any script or interlude can ask for: stems played once
+  // last onceSeconds, looped ones loopSeconds, unless `lengths` names them. Names listed
+  // in `missing` get no file.
+  void AddAllStems(double onceSeconds = 4.0, double loopSeconds = 20.0,
+                   const std::map<std::string, double>& lengths = {},
+                   const std::vector<std::string>& missing = {});
+  // Selects the row and presses Play in the present frame.
+  void Play(int32_t row);
+  void RunTo(int64_t frame);
+  void RunFrames(int64_t count) { RunTo(frame + count); }
+  void RunSeconds(double seconds) { RunFrames(static_cast<int64_t>(seconds * 60.0)); }
+  // Runs frames until pred() holds after a frame, at most `limit` frames; false on time-out.
+  template <typename Pred> bool RunUntil(Pred pred, int64_t limit) {
+    for (int64_t i = 0; i < limit; ++i) {
+      RunFrames(1);
+      if (pred())
+        return true;
+    }
+    return false;
+  }
+  void CheckInvariants();
+  // Lines of the event log that contain `text`.
+  std::vector<std::string> LinesWith(const std::string& text) const;
+
+  SimulatedClock clock;
+  FakeAudio audio;
+  PathLookup files;
+  StemFolder folder;
+  EventLog events;
+  Engine engine;
+  TrackTable tracks;
+  Player player;
+  int64_t frame = 0;
+  bool checkInvariants = true;
+};
+
+} // namespace orvalis::testing
