@@ -30,6 +30,12 @@ void TrackHarness::AddAllStems(double onceSeconds, double loopSeconds,
   }
 }
 
+std::string TrackHarness::AddStem(const std::string& name, double seconds) {
+  const std::string path = folder.AddStem(name);
+  audio.SetLength(path, static_cast<int64_t>(std::llround(seconds * 44100.0)));
+  return path;
+}
+
 void TrackHarness::Play(int32_t row) {
   events.SetFrame(frame);
   player.SelectRow(row);

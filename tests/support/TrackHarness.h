@@ -31,6 +31,8 @@ public:
   void AddAllStems(double onceSeconds = 4.0, double loopSeconds = 20.0,
                    const std::map<std::string, double>& lengths = {},
                    const std::vector<std::string>& missing = {});
+  // Adds one stem file with a length in seconds.
+  std::string AddStem(const std::string& name, double seconds);
   // Selects the row and presses Play in the present frame.
   void Play(int32_t row);
   void RunTo(int64_t frame);
