@@ -1,0 +1,120 @@
+#include "DemoWriter.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace orvalis::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SndFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+
+void Fail(const std::string& path, const std::string& why) {
+  throw std::runtime_error("cannot write " + path + ": " + why);
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out)
+    Fail(path.string(), "write failed");
+}
+
+} // namespace
+
+void WriteStem(const Recipe& recipe, const std::string& path) {
+  const std::vector<float> samples = Synthesize(recipe);
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(recipe.rate);
+  info.channels = recipe.channels;
+  info.format =
+      recipe.wav ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16) : (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+  const std::string temporary = path + ".part";
+  std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(temporary.c_str(), SFM_WRITE, &info));
+  if (!file)
+    Fail(path, sf_strerror(nullptr));
+  if (!recipe.wav) {
+    int mode = SF_BITRATE_MODE_CONSTANT;
+    sf_command(file.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    double level = 0.9; // a low constant bit rate: demo sounds need little
+    sf_command(file.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  }
+  const auto frames =
+      static_cast<sf_count_t>(samples.size() / static_cast<size_t>(recipe.channels));
+  if (sf_writef_float(file.get(), samples.data(), frames) != frames)
+    Fail(path, sf_strerror(file.get()));
+  file.reset();
+  std::error_code error;
+  fs::rename(temporary, path, error);
+  if (error)
+    Fail(path, error.message());
+}
+
+void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems, uint32_t seed,
+                   bool shortSet) {
+  const fs::path data = fs::path(dir) / "M3DATA";
+  std::error_code error;
+  fs::create_directories(data / "COMM", error);
+  if (error)
+    Fail((data / "COMM").string(), error.message());
+
+  std::vector<std::pair<Recipe, fs::path>> jobs;
+  for (const StemRequest& stem : stems) {
+    Recipe recipe = Plan(stem.name, stem.looped, seed, shortSet);
+    const fs::path folder = data / stem.name.substr(0, 4);
+    fs::create_directories(folder, error);
+    if (error)
+      Fail(folder.string(), error.message());
+    jobs.emplace_back(recipe, folder / (stem.name + recipe.extension));
+  }
+  // The files by which the game's folder is recognised: two short chirps and a marker.
+  for (const char* name : {"COMM_SqueeChirp", "COMM_BadClick"}) {
+    Recipe chirp = Plan(name, false, seed, true);
+    chirp.wav = true;
+    jobs.emplace_back(chirp, data / "COMM" / (std::string(name) + ".wav"));
+  }
+  WriteText(data / "RSRC.m3r", "Orvalis demo data: no game resources.\n");
+  WriteText(data / "README.txt",
+            "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
+            "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
+            "comes from the game.\n");
+
+  // Longest first, so the cores finish together.
+  std::sort(jobs.begin(), jobs.end(),
+            [](const auto& a, const auto& b) { return a.first.seconds > b.first.seconds; });
+  std::atomic<size_t> next{0};
+  std::mutex failureLock;
+  std::string failure;
+  auto worker = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        WriteStem(jobs[i].first, jobs[i].second.string());
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(failureLock);
+        if (failure.empty())
+          failure = e.what();
+      }
+    }
+  };
+  const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < count; ++i)
+    threads.emplace_back(worker);
+  for (std::thread& t : threads)
+    t.join();
+  if (!failure.empty())
+    throw std::runtime_error(failure);
+}
+
+} // namespace orvalis::demo
