@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvalis {
+
+class Player;
+
+// The track list's popup menu, renaming and hints, as plain logic over the player's
+// names. The window shows the menu, the input box and the tooltip as this decides.
+class TrackNames {
+public:
+  explicit TrackNames(Player& player) : player_(player) {}
+
+  // A press of any mouse button on `row` (-1 below the last row): selects it, and allows
+  // the popup menu only for a row.
+  void MouseDown(int32_t row);
+  bool PopupAllowed() const { return popupAllowed_; }
+
+  // Before the popup menu opens: whether "Restore name" is shown (unchanged when no row is
+  // selected).
+  void MenuPopup();
+  bool RestoreVisible() const { return restoreVisible_; }
+
+  // The name the rename box starts with; nullopt when no row is selected.
+  std::optional<std::string> RenameStart() const;
+  // The rename box closed with `name` (its initial text on Cancel).
+  void Rename(const std::string& name);
+  void Restore();
+
+  // The pointer moved over `row` (-1 for none). When the hint is to be prepared anew,
+  // returns the tooltip text: the default name for a renamed row, empty for none.
+  std::optional<std::string> MouseMove(int32_t row);
+  int32_t LastHintIndex() const { return lastHintIndex_; }
+
+  // Called after every rename or restore, so the names reach the settings file at once.
+  std::function<void()> onChanged;
+
+private:
+  void SetName(int32_t row, const std::string& name);
+
+  Player& player_;
+  bool popupAllowed_ = false;
+  bool restoreVisible_ = true;
+  int32_t lastHintIndex_ = -1;
+};
+
+} // namespace orvalis
