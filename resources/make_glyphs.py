@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""Draws the three transport glyphs as XBM files: 1 bits are the black symbol, 0 bits
+the white background that shows as transparent."""
+
+
+def xbm(name, width, height, pixel):
+    data = []
+    for y in range(height):
+        bits = sum(1 << x for x in range(width) if pixel(x, y))
+        data += [(bits >> (8 * i)) & 0xFF for i in range((width + 7) // 8)]
+    body = ", ".join("0x%02x" % b for b in data)
+    return (f"#define {name}_width {width}\n#define {name}_height {height}\n"
+            f"static unsigned char {name}_bits[] = {{\n  {body} }};\n")
+
+
+def play(x, y):  # 15 x 16: a triangle pointing right
+    if y < 1 or y > 14:
+        return False
+    half = 6.5
+    return 3 <= x <= 3 + (half - abs(y - 1 - half)) * 9 / half
+
+
+def pause(x, y):  # 15 x 15: two vertical bars
+    return 2 <= y <= 12 and (3 <= x <= 5 or 9 <= x <= 11)
+
+
+def stop(x, y):  # 15 x 15: a filled square
+    return 3 <= x <= 11 and 3 <= y <= 11
+
+
+for name, width, height, pixel in [("play", 15, 16, play), ("pause", 15, 15, pause),
+                                   ("stop", 15, 15, stop)]:
+    with open(f"glyph_{name}.xbm", "w") as out:
+        out.write(xbm("glyph_" + name, width, height, pixel))

@@ -1,0 +1,340 @@
+#include "ui/uPlayer.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <stdexcept>
+
+#include "engine/uVariables.h"
+#include "player/Player.h"
+#include "player/TrackNames.h"
+#include "ui/FrameTimer.h"
+
+// The glyphs are compiled into this library; a static library must ask for them by name.
+static void InitGlyphResources() {
+  Q_INIT_RESOURCE(glyphs);
+}
+
+namespace orvalis {
+
+namespace {
+
+// The designed client area below the menu bar, in pixels at 96 dpi.
+constexpr int kClientWidth = 217;
+constexpr int kClientHeight = 451;
+
+// Rows of the track list are 13 pixels high.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(13);
+    return size;
+  }
+};
+
+// A black symbol on white, the white transparent; Qt greys it when the button is disabled.
+QIcon Glyph(const char* resource) {
+  QBitmap bitmap(resource);
+  if (bitmap.isNull())
+    return {};
+  QPixmap pixmap(bitmap.size());
+  pixmap.fill(Qt::black);
+  pixmap.setMask(bitmap);
+  return QIcon(pixmap);
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* glyph, const QString& name) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRaise(true);
+  button->setIcon(Glyph(glyph));
+  button->setIconSize(QSize(15, 16));
+  return button;
+}
+
+// Virtual-key codes of the keys the track list reacts to; 0 for every other key.
+uint16_t VirtualKey(int qtKey) {
+  switch (qtKey) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return kKeyEnter;
+  case Qt::Key_Space:
+    return kKeySpace;
+  case Qt::Key_Left:
+    return kKeyLeft;
+  case Qt::Key_Up:
+    return kKeyUp;
+  case Qt::Key_Right:
+    return kKeyRight;
+  case Qt::Key_Down:
+    return kKeyDown;
+  default:
+    break;
+  }
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+    return static_cast<uint16_t>(kKeyA + (qtKey - Qt::Key_A));
+  return 0;
+}
+
+} // namespace
+
+TPlayerForm::TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks)
+    : engine_(engine), player_(player), names_(names), hooks_(std::move(hooks)) {
+  InitGlyphResources();
+  BuildControls();
+  WireEvents();
+  LayOutControls();
+}
+
+TPlayerForm::~TPlayerForm() {
+  player_.onRepaint = nullptr;
+}
+
+void TPlayerForm::BuildControls() {
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  PlayButton = MakeButton(client, ":/glyphs/play.xbm", "PlayButton");
+  PauseButton = MakeButton(client, ":/glyphs/pause.xbm", "PauseButton");
+  StopButton = MakeButton(client, ":/glyphs/stop.xbm", "StopButton");
+  TrackList = new QListWidget(client);
+  TrackList->setObjectName("TrackList");
+  NowPlayingLabel = new QLineEdit(client);
+  NowPlayingLabel->setObjectName("NowPlayingLabel");
+  VolumeBar = new QSlider(Qt::Horizontal, client);
+  VolumeBar->setObjectName("VolumeBar");
+  Timer = new FrameTimer([this] { EngineTick(); }, this);
+
+  FileMenu = menuBar()->addMenu("&File");
+  QuitItem = FileMenu->addAction("&Quit");
+  OptionsMenu = menuBar()->addMenu("&Options");
+  AutoAdvanceItem = OptionsMenu->addAction("&Auto advance");
+  HelpMenu = menuBar()->addMenu("&Help");
+  AboutItem = HelpMenu->addAction("&About...");
+  TrackMenu = new QMenu(this);
+  RenameItem = TrackMenu->addAction("Rename...");
+  RestoreNameItem = TrackMenu->addAction("Restore name");
+}
+
+void TPlayerForm::WireEvents() {
+  connect(PlayButton, &QToolButton::clicked, this, [this] {
+    player_.PlayButtonClick();
+    Refresh();
+  });
+  connect(PauseButton, &QToolButton::clicked, this, [this] {
+    player_.PauseButtonClick();
+    Refresh();
+  });
+  connect(StopButton, &QToolButton::clicked, this, [this] {
+    player_.StopButtonClick();
+    Refresh();
+  });
+  connect(VolumeBar, &QSlider::valueChanged, this,
+          [this](int position) { player_.VolumeBarChange(position); });
+  connect(QuitItem, &QAction::triggered, this, [this] {
+    if (hooks_.quit)
+      hooks_.quit();
+  });
+  connect(AboutItem, &QAction::triggered, this, [this] {
+    if (hooks_.showAbout)
+      hooks_.showAbout();
+  });
+  AutoAdvanceItem->setCheckable(true);
+  connect(AutoAdvanceItem, &QAction::triggered, this,
+          [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
+  connect(RenameItem, &QAction::triggered, this, &TPlayerForm::RenameItemClick);
+  connect(RestoreNameItem, &QAction::triggered, this, [this] {
+    names_.Restore();
+    Refresh();
+  });
+  TrackList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TrackList, &QWidget::customContextMenuRequested, this, &TPlayerForm::ShowTrackMenu);
+  centralWidget()->installEventFilter(this);
+  TrackList->installEventFilter(this);
+  TrackList->viewport()->installEventFilter(this);
+  player_.onRepaint = [this] {
+    Refresh();
+    repaint();
+  };
+}
+
+void TPlayerForm::LayOutControls() {
+  setWindowTitle("Orvalis");
+  setFont(QFont("Tahoma", 8));
+  PlayButton->setGeometry(8, 8, 25, 25);
+  PauseButton->setGeometry(37, 8, 23, 25);
+  StopButton->setGeometry(68, 8, 25, 25);
+  VolumeBar->setGeometry(99, 8, 110, 25);
+  VolumeBar->setRange(0, 10000);
+  VolumeBar->setTickPosition(QSlider::NoTicks);
+  VolumeBar->setValue(10000); // passes through the volume handler, as every change does
+  NowPlayingLabel->setGeometry(8, 39, 201, 21);
+  NowPlayingLabel->setReadOnly(true);
+  NowPlayingLabel->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+  TrackList->setGeometry(8, 66, 201, 377);
+  TrackList->setSelectionMode(QAbstractItemView::SingleSelection);
+  TrackList->setSortingEnabled(false);
+  TrackList->setItemDelegate(new RowHeightDelegate(TrackList));
+  TrackList->setUniformItemSizes(true);
+  TrackList->viewport()->setMouseTracking(true);
+  for (const std::string& name : player_.TrackNames())
+    TrackList->addItem(QString::fromStdString(name));
+  setTabOrder(TrackList, VolumeBar);
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  move(184, 128);
+  Refresh();
+}
+
+void TPlayerForm::FormCreate() {
+  engine_.StartClock();
+  engine_.Audio().Init(-1, 44100, engine_.Notices());
+  Timer->SetEnabled(true);
+  Refresh(); // Pause and Stop greyed
+  TrackList->setFocus();
+  activateWindow();
+}
+
+// The track list and the caption keep their distance to the right edge, the list also to
+// the bottom; the buttons and the volume bar keep their places.
+void TPlayerForm::FollowAnchors() {
+  const QSize client = centralWidget()->size();
+  const int right = kClientWidth - (8 + 201);
+  const int bottom = kClientHeight - (66 + 377);
+  NowPlayingLabel->setGeometry(8, 39, std::max(0, client.width() - 8 - right), 21);
+  TrackList->setGeometry(8, 66, std::max(0, client.width() - 8 - right),
+                         std::max(0, client.height() - 66 - bottom));
+}
+
+void TPlayerForm::closeEvent(QCloseEvent* event) {
+  player_.StopButtonClick();
+  Refresh();
+  try {
+    if (hooks_.saveTrackNames)
+      hooks_.saveTrackNames();
+  } catch (const std::exception& e) {
+    if (hooks_.showError)
+      hooks_.showError(e.what());
+    else
+      QMessageBox::warning(this, "Orvalis", QString::fromStdString(e.what()));
+    event->ignore();
+    return;
+  }
+  engine_.Audio().Free();
+  Timer->SetEnabled(false);
+  event->accept();
+}
+
+void TPlayerForm::EngineTick() {
+  engine_.EngineTick();
+  Refresh();
+}
+
+void TPlayerForm::Refresh() {
+  const auto& names = player_.TrackNames();
+  for (int row = 0; row < TrackList->count() && row < static_cast<int>(names.size()); ++row) {
+    const QString name = QString::fromStdString(names[static_cast<size_t>(row)]);
+    if (TrackList->item(row)->text() != name)
+      TrackList->item(row)->setText(name);
+  }
+  const int selected = player_.SelectedRow();
+  if (selected < 0) {
+    if (TrackList->currentRow() >= 0 || !TrackList->selectedItems().isEmpty()) {
+      TrackList->clearSelection();
+      TrackList->setCurrentRow(-1);
+    }
+  } else if (TrackList->currentRow() != selected || !TrackList->item(selected)->isSelected()) {
+    TrackList->setCurrentRow(selected);
+  }
+  const QString caption = QString::fromStdString(player_.NowPlayingText());
+  if (NowPlayingLabel->text() != caption)
+    NowPlayingLabel->setText(caption);
+  PauseButton->setEnabled(player_.PauseEnabled());
+  StopButton->setEnabled(player_.StopEnabled());
+  Timer->SetEnabled(player_.FrameTimerEnabled());
+}
+
+int TPlayerForm::RowAt(const QPoint& position) const {
+  const QModelIndex index = TrackList->indexAt(position);
+  return index.isValid() ? index.row() : -1;
+}
+
+bool TPlayerForm::ListKeyDown(int qtKey) {
+  uint16_t key = VirtualKey(qtKey);
+  if (key == 0)
+    return false;
+  player_.FormKeyDown(key);
+  Refresh();
+  return key == 0;
+}
+
+// The list's keys, presses and pointer moves go to the player first; what the player
+// consumes never reaches the list's own navigation or type-ahead.
+bool TPlayerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize)
+    FollowAnchors();
+  if (watched == TrackList && event->type() == QEvent::KeyPress)
+    return ListKeyDown(static_cast<QKeyEvent*>(event)->key());
+  if (watched != TrackList->viewport())
+    return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick: {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    names_.MouseDown(RowAt(mouse->position().toPoint()));
+    if (event->type() == QEvent::MouseButtonDblClick)
+      player_.TrackListDblClick();
+    TrackList->setFocus();
+    Refresh();
+    return true;
+  }
+  case QEvent::MouseButtonRelease:
+    return true;
+  case QEvent::MouseMove: {
+    const int row = RowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (auto hint = names_.MouseMove(row)) {
+      QToolTip::hideText();
+      for (int i = 0; i < TrackList->count(); ++i)
+        TrackList->item(i)->setToolTip(i == row ? QString::fromStdString(*hint) : QString());
+    }
+    return false;
+  }
+  default:
+    return QMainWindow::eventFilter(watched, event);
+  }
+}
+
+void TPlayerForm::ShowTrackMenu(const QPoint& position) {
+  if (!names_.PopupAllowed())
+    return;
+  names_.MenuPopup();
+  RestoreNameItem->setVisible(names_.RestoreVisible());
+  TrackMenu->exec(TrackList->viewport()->mapToGlobal(position));
+}
+
+void TPlayerForm::RenameItemClick() {
+  const auto start = names_.RenameStart();
+  if (!start)
+    return;
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(this, "Rename", "Please enter the new name for this song",
+                            QLineEdit::Normal, QString::fromStdString(*start), &ok);
+  names_.Rename(ok ? text.toStdString() : *start);
+  Refresh();
+}
+
+} // namespace orvalis

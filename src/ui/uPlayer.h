@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QSlider;
+class QToolButton;
+
+namespace orvalis {
+
+class Engine;
+class FrameTimer;
+class Player;
+class TrackNames;
+
+// The main window: a thin view over the player. Its controls forward every event to the
+// player or the track-name logic and then show their state; no music logic lives here.
+class TPlayerForm : public QMainWindow {
+  Q_OBJECT
+public:
+  struct Hooks {
+    std::function<void()> saveTrackNames; // throws std::runtime_error naming the file
+    std::function<void()> showAbout;
+    std::function<void()> quit;
+    std::function<void(const std::string&)> showError; // a message box unless set
+  };
+
+  TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
+  ~TPlayerForm() override;
+
+  // Starts the clock and the audio output, then the frame timer.
+  void FormCreate();
+
+  // The controls, under the names the rest of the program and the tests use.
+  QToolButton* PlayButton = nullptr;
+  QToolButton* PauseButton = nullptr;
+  QToolButton* StopButton = nullptr;
+  QListWidget* TrackList = nullptr;
+  QLineEdit* NowPlayingLabel = nullptr;
+  QSlider* VolumeBar = nullptr;
+  QMenu* FileMenu = nullptr;
+  QMenu* OptionsMenu = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QAction* QuitItem = nullptr;
+  QAction* AutoAdvanceItem = nullptr;
+  QAction* AboutItem = nullptr;
+  QMenu* TrackMenu = nullptr;
+  QAction* RenameItem = nullptr;
+  QAction* RestoreNameItem = nullptr;
+  FrameTimer* Timer = nullptr;
+
+  // Shows the player's state in the controls.
+  void Refresh();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void BuildControls();
+  void WireEvents();
+  void LayOutControls();
+  void EngineTick();
+  void FollowAnchors();
+  void ShowTrackMenu(const QPoint& position);
+  void RenameItemClick();
+  int RowAt(const QPoint& position) const;
+  bool ListKeyDown(int qtKey);
+
+  Engine& engine_;
+  Player& player_;
+  TrackNames& names_;
+  Hooks hooks_;
+};
+
+} // namespace orvalis
