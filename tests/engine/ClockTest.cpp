@@ -78,8 +78,8 @@ TEST(EngineClock, IdleRuleDoublesTicksOnlyWithNothingToWaitFor) {
       {false, 0, 0, 2}, {false, 0, 1, 2}, {false, 1, 1, 2}, {false, 1, 0, 1}, {true, 0, 1, 1},
   };
   for (const Case& c : cases) {
+    StemSlot slot; // outlives the voices that report to it
     EngineHarness h;
-    StemSlot slot;
     if (c.voice)
       StartHeldVoice(h, slot);
     h.engine.SectionPhase = c.phase;
@@ -229,8 +229,8 @@ TEST(EngineTick, PendingAdvanceWaitsForTheVoicesAndTheInterludeStem) {
       {true, 1, false, false},
   };
   for (const Case& c : cases) {
+    StemSlot slot; // outlives the voices that report to it
     EngineHarness h;
-    StemSlot slot;
     if (c.voice)
       StartHeldVoice(h, slot);
     h.window.currentTrack = 1; // would be relabelled without the pending advance
