@@ -75,9 +75,15 @@ void TVoice::StartLooped(uint16_t volume, uint16_t fadeIn, uint16_t hold, uint16
   audio.ChannelPlay(Stream, true);
 }
 
+// A fade ordered between a loop pass and the Update that shows it is kept as the state to
+// go back to, so the slot still gets the voice back two Updates after the pass; the
+// countdown runs meanwhile.
 void TVoice::FadeOut(uint16_t ticks) {
   engine_.Events().VoiceFade(name_, ticks);
-  State = vsFadingOut;
+  if (State == vsLoopPassed || State == vsLoopPassSeen)
+    SavedState = vsFadingOut;
+  else
+    State = vsFadingOut;
   Countdown = ticks;
   SlideTarget = 0.0f;
   engine_.Audio().ChannelSlideVolume(Stream, 0.0f, TicksToMs(ticks));

@@ -6,6 +6,7 @@ namespace orvalis::testing {
 
 EngineHarness::EngineHarness() : engine(clock, audio, files) {
   engine.AttachWindow(window);
+  engine.AttachEvents(events);
   engine.DataFolder = folder.Path();
   engine.StartClock();
   audio.Init(-1, 44100, engine.Notices());
@@ -18,10 +19,15 @@ std::string EngineHarness::AddStem(const std::string& name, double seconds,
   return path;
 }
 
+void EngineHarness::SkipTime(int64_t nanoseconds) {
+  skipped += nanoseconds;
+  clock.Set(SimulatedFrameTime(frame) + skipped);
+}
+
 void EngineHarness::RunTo(int64_t last) {
   while (frame < last) {
     ++frame;
-    clock.Set(SimulatedFrameTime(frame));
+    clock.Set(SimulatedFrameTime(frame) + skipped);
     engine.EngineTick();
     audio.Advance(kSamplesPerFrame);
   }

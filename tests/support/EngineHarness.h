@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FakeAudio.h"
+#include "RecordingEvents.h"
 #include "RecordingWindow.h"
 #include "StemFolder.h"
 #include "engine/Clock.h"
@@ -26,14 +27,21 @@ public:
   void RunFrames(int64_t count) { RunTo(frame + count); }
   // Mixes the block of the present frame; called for frame 0 after the test's own start.
   void MixBlock() { audio.Advance(kSamplesPerFrame); }
+  // Lets `nanoseconds` pass before the next frame, with no frame in between (a pause or a
+  // stalled timer); every later frame comes that much later.
+  void SkipTime(int64_t nanoseconds);
+  // The instant of the present frame.
+  int64_t Now() const { return clock.NowNanoseconds(); }
 
   SimulatedClock clock;
   FakeAudio audio;
   PathLookup files;
   StemFolder folder;
   RecordingWindow window;
+  RecordingEvents events;
   Engine engine;
   int64_t frame = 0;
+  int64_t skipped = 0; // nanoseconds added to every frame's instant by SkipTime
 };
 
 } // namespace orvalis::testing
