@@ -11,6 +11,10 @@ struct SweepCase {
   bool autoAdvance;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* os) {
+  *os << "row " << c.row << (c.autoAdvance ? " with auto-advance" : "");
+}
+
 class LeisObservatorySweep : public ::testing::TestWithParam<SweepCase> {};
 
 // Two simulated hours of one row of the island and observatory tracks, checking after

@@ -122,6 +122,10 @@ struct CycleCase {
   int32_t advancesTo; // -1 when the run ends before an advance
 };
 
+void PrintTo(const CycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LeisCycle : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(LeisCycle, FollowsTheCycle) {

@@ -107,6 +107,10 @@ struct AdvanceCase {
   int32_t next;
 };
 
+void PrintTo(const AdvanceCase& c, std::ostream* os) {
+  *os << "row " << c.row;
+}
+
 class ObservatoryAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
 // With auto-advance the first section ends the track; the next row plays once its voices
