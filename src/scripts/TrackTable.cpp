@@ -5,6 +5,8 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uLEIS_lss.h"
+#include "scripts/uOBSERVATORY_lss.h"
 
 namespace orvalis {
 
@@ -30,6 +32,8 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
     std::vector<int32_t> rows;
   };
   std::vector<Binding> bindings;
+  bindings.push_back({std::make_unique<uLEIS_lss>(engine), {1, 2, 5}});
+  bindings.push_back({std::make_unique<uOBSERVATORY_lss>(engine), {3, 4}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();

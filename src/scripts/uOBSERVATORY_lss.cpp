@@ -1,0 +1,53 @@
+#include "scripts/uOBSERVATORY_lss.h"
+
+#include "engine/uVariables.h"
+
+namespace orvalis {
+
+uOBSERVATORY_lss::uOBSERVATORY_lss(Engine& engine) : engine_(engine) {}
+
+void uOBSERVATORY_lss::PrepareTrackStart(int32_t row) {
+  if (row == 3)
+    LeofSaavMode = 1;
+  else if (row == 4)
+    LeofSaavMode = 0;
+}
+
+void uOBSERVATORY_lss::Run() {
+  Engine& e = engine_;
+  if (e.TrackStarting != 0) {
+    if (e.SectionCountdown > 0)
+      return; // the previous track is still fading out
+    e.TrackStarting = 0;
+  }
+  if (e.SectionCountdown == 0)
+    SwitchSection(e);
+  // Interludes are silent, and no picker's delay runs down during them.
+  if (e.SectionPhase != 0)
+    return;
+  if (LeofSaavMode == 1)
+    SaavBody();
+  else
+    OsMusicBody();
+}
+
+void uOBSERVATORY_lss::SaavBody() {
+  Keep(engine_, kStems[kSaavPad], slots_[kSaavPad]);
+  PickAndStart(PickAtRandom, drum_, kDrum, 450, 900);
+  PickAndStart(PickInOrder, melody_, kMelody, 450, 900);
+  PickAndStart(PickInOrder, rhythm_, kRhythm, 450, 900);
+}
+
+void uOBSERVATORY_lss::OsMusicBody() {
+  Keep(engine_, kStems[kOsPad], slots_[kOsPad]);
+  PickAndStart(PickAtRandom, accent_, kAccent, 150, 600);
+}
+
+void uOBSERVATORY_lss::PickAndStart(Pick pick, TStemPicker& picker, Group group, uint16_t minDelay,
+                                    uint16_t maxDelay) {
+  const std::span<StemSlot> slots = std::span(slots_).subspan(group.first, group.count);
+  pick(engine_, picker, slots, minDelay, maxDelay);
+  StartRequested(engine_, std::span(kStems).subspan(group.first, group.count), slots);
+}
+
+} // namespace orvalis
