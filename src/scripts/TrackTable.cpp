@@ -5,6 +5,12 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uEnding.h"
+#include "scripts/uLEET_lss.h"
+#include "scripts/uLELT_lss.h"
+#include "scripts/uLEMT_lss.h"
+#include "scripts/uMENU.h"
+#include "scripts/uNARAYAN_lss.h"
 
 namespace orvalis {
 
@@ -30,6 +36,12 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
     std::vector<int32_t> rows;
   };
   std::vector<Binding> bindings;
+  bindings.push_back({std::make_unique<uMENU>(engine), {0}});
+  bindings.push_back({std::make_unique<uLEMT_lss>(engine), {6}});
+  bindings.push_back({std::make_unique<uLELT_lss>(engine), {12}});
+  bindings.push_back({std::make_unique<uLEET_lss>(engine), {18}});
+  bindings.push_back({std::make_unique<uNARAYAN_lss>(engine), {24}});
+  bindings.push_back({std::make_unique<uEnding>(engine), {25, 26}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();
