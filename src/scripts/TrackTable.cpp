@@ -5,7 +5,13 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uEnding.h"
+#include "scripts/uLEET_lss.h"
 #include "scripts/uLEIS_lss.h"
+#include "scripts/uLELT_lss.h"
+#include "scripts/uLEMT_lss.h"
+#include "scripts/uMENU.h"
+#include "scripts/uNARAYAN_lss.h"
 #include "scripts/uOBSERVATORY_lss.h"
 
 namespace orvalis {
@@ -34,6 +40,12 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
   std::vector<Binding> bindings;
   bindings.push_back({std::make_unique<uLEIS_lss>(engine), {1, 2, 5}});
   bindings.push_back({std::make_unique<uOBSERVATORY_lss>(engine), {3, 4}});
+  bindings.push_back({std::make_unique<uMENU>(engine), {0}});
+  bindings.push_back({std::make_unique<uLEMT_lss>(engine), {6}});
+  bindings.push_back({std::make_unique<uLELT_lss>(engine), {12}});
+  bindings.push_back({std::make_unique<uLEET_lss>(engine), {18}});
+  bindings.push_back({std::make_unique<uNARAYAN_lss>(engine), {24}});
+  bindings.push_back({std::make_unique<uEnding>(engine), {25, 26}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();

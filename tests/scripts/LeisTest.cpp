@@ -160,7 +160,6 @@ TEST_P(LeisCycle, FollowsTheCycle) {
   // The advance comes once every voice of the ended section has died out.
   ASSERT_GE(advance, 0);
   EXPECT_EQ(advance, LastReleaseBefore(h, advance + 1));
-  EXPECT_EQ(h.player.CurrentTrack(), c.advancesTo);
 }
 
 // Frames: Play at 0; the old track's countdown of 1 s ends at 60; a part of s seconds

@@ -18,20 +18,7 @@
 namespace orvalis::testing {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
-// Made before any widget of the fixture.
-struct WithApplication {
-  WithApplication() { App(); }
-};
-
-struct PlayerFormTest : ::testing::Test, WithApplication {
+struct PlayerFormTest : ::testing::Test {
   PlayerFormTest() {
     form.FormCreate();
     form.show();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "scripts/GhostTrack.h"
+#include "scripts/ScriptModule.h"
+
+namespace orvalis {
+
+class Engine;
+
+// LEMT (row 6): the MA theme's ghost stem, in order, for ever; one pass with auto-advance.
+class uLEMT_lss final : public ScriptModule {
+public:
+  explicit uLEMT_lss(Engine& engine);
+
+  void Run() override { ghost_.Run(); }
+  void PrepareTrackStart(int32_t) override { LemtPassDone = 0; }
+  std::span<const Stem> Stems() const override { return kStems; }
+  std::span<const StemSlot> Slots() const override { return slots_; }
+
+  // The ghost group has requested its last stem.
+  uint8_t LemtPassDone = 0;
+
+private:
+  static constexpr std::array<Stem, 1> kStems = {
+      GhostStem("MA_THEME_ghost"),
+  };
+
+  std::array<StemSlot, 1> slots_{};
+  TStemPicker picker_;
+  GhostTrack ghost_;
+};
+
+} // namespace orvalis
