@@ -24,7 +24,8 @@ uint16_t Saturate16(int64_t value) {
 } // namespace
 
 void Engine::StartClock() {
-  ActiveVoices.clear();
+  while (!ActiveVoices.empty())
+    ActiveVoices.back()->Release();
   TickDelta = 0;
   clockOrigin_ = clock_.NowNanoseconds();
   lastNow_ = clockOrigin_;

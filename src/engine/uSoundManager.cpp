@@ -147,8 +147,12 @@ void TVoice::Resume() {
   PausedInSlide = false;
   audio.ChannelSetVolume(Stream, PausedVolume);
   audio.ChannelPlay(Stream, false);
-  // A slide whose ticks have already run out has no time left: its target holds at once.
-  if (Countdown > 0)
+  // The countdown is the time left of a fade only while the voice fades; a slide that
+  // outlived its ticks (the voice already holds, or no tick is left) reaches its target at
+  // once rather than over the length of the hold.
+  const TVoiceState state = State == vsLoopPassed || State == vsLoopPassSeen ? SavedState : State;
+  const bool fading = state == vsFadingIn || state == vsFadingOut;
+  if (fading && Countdown > 0)
     audio.ChannelSlideVolume(Stream, SlideTarget, TicksToMs(Countdown));
   else
     audio.ChannelSetVolume(Stream, SlideTarget);

@@ -305,6 +305,23 @@ TEST(Voice, ResumeWithNoTicksLeftSetsTheTargetAtOnce) {
   EXPECT_FALSE(h.audio.ChannelIsSliding(voice->Stream));
 }
 
+// A voice that already holds while the library still slides (its slide outlived the
+// fade-in's ticks) reaches its volume at once on resume, not over the hold's length.
+TEST(Voice, ResumeOfAHoldingVoiceDoesNotSlideOverItsHold) {
+  StemSlot slot;
+  EngineHarness h;
+  h.AddStem("HOLD_pad", 60);
+  TVoice* voice = Loop(h, slot, "HOLD_pad", 60, 0, HoldForever, 30);
+  h.MixBlock();
+  h.RunTo(2);
+  ASSERT_EQ(voice->State, vsHolding);
+  h.audio.ChannelSlideVolume(voice->Stream, 0.6f, 500); // still sliding
+  voice->Pause();
+  ASSERT_TRUE(voice->PausedInSlide);
+  voice->Resume();
+  EXPECT_EQ(LastCall(h.audio), "volume 1 0.600000");
+}
+
 TEST(Voice, EventsComeInTheOrderOfTheVoicesLives) {
   StemSlot loop;
   StemSlot once;
