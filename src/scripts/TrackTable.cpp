@@ -5,6 +5,7 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uEDANNA_lss.h"
 
 namespace orvalis {
 
@@ -30,6 +31,7 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
     std::vector<int32_t> rows;
   };
   std::vector<Binding> bindings;
+  bindings.push_back({std::make_unique<uEDANNA_lss>(engine), {13, 14, 15, 16, 17}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();
