@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <ostream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,10 @@ struct AdvanceCase {
   int64_t sectionStart; // seconds from the first script call
   int32_t next;
 };
+
+std::ostream& operator<<(std::ostream& out, const AdvanceCase& c) {
+  return out << "row " << c.row;
+}
 
 class LiAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
@@ -190,6 +196,10 @@ struct GateCase {
   std::vector<std::string> gated;
 };
 
+std::ostream& operator<<(std::ostream& out, const GateCase& c) {
+  return out << "row " << c.row;
+}
+
 class LiGate : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(LiGate, GatedStemsStartOnlyOnThePadLoopBoundary) {
@@ -263,6 +273,8 @@ TEST(Li, M3BellsKeepTheirOwnDelays) {
   for (const auto& bell : bells) {
     const auto spans = Soundings(events, bell.name, h.frame);
     int gaps = 0;
+    int64_t shortest = INT64_MAX;
+    int64_t longest = 0;
     for (size_t i = 0; i + 1 < spans.size(); ++i) {
       // A bell's life is its fade-in, hold and fade-out: 600 ticks.
       if (inSection(spans[i].from, spans[i].to)) {
@@ -271,10 +283,16 @@ TEST(Li, M3BellsKeepTheirOwnDelays) {
       if (!inSection(spans[i].to, spans[i + 1].from))
         continue;
       ++gaps;
+      shortest = std::min(shortest, spans[i + 1].from - spans[i].to);
+      longest = std::max(longest, spans[i + 1].from - spans[i].to);
       EXPECT_GE(spans[i + 1].from - spans[i].to, bell.minDelay * kFramesPerTick) << bell.name;
       EXPECT_LE(spans[i + 1].from - spans[i].to, bell.maxDelay * kFramesPerTick + 2) << bell.name;
     }
     EXPECT_GE(gaps, 5) << bell.name;
+    // The drawn delays spread over the whole range.
+    const int64_t quarter = (bell.maxDelay - bell.minDelay) / 4;
+    EXPECT_LT(shortest, (bell.minDelay + quarter) * kFramesPerTick) << bell.name;
+    EXPECT_GT(longest, (bell.maxDelay - quarter) * kFramesPerTick) << bell.name;
     all.insert(all.end(), spans.begin(), spans.end());
   }
   bool overlap = false;
