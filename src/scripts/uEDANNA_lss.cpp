@@ -1,48 +1,39 @@
 #include "scripts/uEDANNA_lss.h"
 
 #include "engine/uVariables.h"
+#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
 namespace {
 
-// A run of consecutive rows of the stem table (and of the slots beside it).
-struct Group {
-  size_t first;
-  size_t count;
-};
-
-constexpr Group After(Group previous, size_t count) {
-  return {previous.first + previous.count, count};
-}
-
-constexpr Group kOpening{0, 1};
+constexpr StemGroup kOpening{0, 1};
 // LI_THEME
-constexpr Group kThemePad1 = After(kOpening, 1);
-constexpr Group kRhythm = After(kThemePad1, 5);
-constexpr Group kWail = After(kRhythm, 8);
-constexpr Group kPad2 = After(kWail, 1);
-constexpr Group kPipe = After(kPad2, 2);
-constexpr Group kMelodyA = After(kPipe, 7);
-constexpr Group kMelodyB = After(kMelodyA, 4);
-constexpr Group kMelodies{kMelodyA.first, kMelodyA.count + kMelodyB.count};
+constexpr StemGroup kThemePad1 = After(kOpening, 1);
+constexpr StemGroup kRhythm = After(kThemePad1, 5);
+constexpr StemGroup kWail = After(kRhythm, 8);
+constexpr StemGroup kPad2 = After(kWail, 1);
+constexpr StemGroup kPipe = After(kPad2, 2);
+constexpr StemGroup kMelodyA = After(kPipe, 7);
+constexpr StemGroup kMelodyB = After(kMelodyA, 4);
+constexpr StemGroup kMelodies = Joined(kMelodyA, kMelodyB);
 // LI_M1
-constexpr Group kM1Pad = After(kMelodyB, 1);
-constexpr Group kM1Ostinato = After(kM1Pad, 1);
-constexpr Group kM1Accent = After(kM1Ostinato, 11);
-constexpr Group kM1Melody = After(kM1Accent, 4);
+constexpr StemGroup kM1Pad = After(kMelodyB, 1);
+constexpr StemGroup kM1Ostinato = After(kM1Pad, 1);
+constexpr StemGroup kM1Accent = After(kM1Ostinato, 11);
+constexpr StemGroup kM1Melody = After(kM1Accent, 4);
 // LI_M2
-constexpr Group kM2Pad = After(kM1Melody, 1);
-constexpr Group kM2Groove = After(kM2Pad, 3);
-constexpr Group kM2Stinger = After(kM2Groove, 4);
-constexpr Group kM2Sfx = After(kM2Stinger, 3);
-constexpr Group kM2Melody = After(kM2Sfx, 3);
+constexpr StemGroup kM2Pad = After(kM1Melody, 1);
+constexpr StemGroup kM2Groove = After(kM2Pad, 3);
+constexpr StemGroup kM2Stinger = After(kM2Groove, 4);
+constexpr StemGroup kM2Sfx = After(kM2Stinger, 3);
+constexpr StemGroup kM2Melody = After(kM2Sfx, 3);
 // LI_M3
-constexpr Group kM3Pad = After(kM2Melody, 1);
-constexpr Group kM3Bells1 = After(kM3Pad, 1);
-constexpr Group kM3Bells2 = After(kM3Bells1, 1);
-constexpr Group kM3Bells3 = After(kM3Bells2, 1);
-constexpr Group kM3Accent = After(kM3Bells3, 13);
+constexpr StemGroup kM3Pad = After(kM2Melody, 1);
+constexpr StemGroup kM3Bells1 = After(kM3Pad, 1);
+constexpr StemGroup kM3Bells2 = After(kM3Bells1, 1);
+constexpr StemGroup kM3Bells3 = After(kM3Bells2, 1);
+constexpr StemGroup kM3Accent = After(kM3Bells3, 13);
 
 constexpr auto kStems = std::to_array<Stem>({
     {"LI_THEME_C", Play::Once, 65},
@@ -134,27 +125,6 @@ constexpr int32_t kFirstRow = 13; // LI_THEME_Full; LiStage is the row's offset 
 constexpr int32_t kLastRow = 17;
 constexpr ThemeConfig kTheme{2, &kStems[kOpening.first], 202, 202, 14};
 
-std::span<const Stem> StemsOf(Group group) {
-  return std::span(kStems).subspan(group.first, group.count);
-}
-
-std::span<StemSlot> In(std::span<StemSlot> slots, Group group) {
-  return slots.subspan(group.first, group.count);
-}
-
-void StartGroup(Engine& engine, std::span<StemSlot> slots, Group group) {
-  StartRequested(engine, StemsOf(group), In(slots, group));
-}
-
-void KeepStem(Engine& engine, std::span<StemSlot> slots, Group group) {
-  Keep(engine, kStems[group.first], slots[group.first]);
-}
-
-void RequestIfIdle(std::span<StemSlot> slots, Group group) {
-  if (slots[group.first].IsIdle())
-    slots[group.first].Request();
-}
-
 } // namespace
 
 uEDANNA_lss::uEDANNA_lss(Engine& engine)
@@ -192,7 +162,7 @@ void uEDANNA_lss::Run() {
 
 void uEDANNA_lss::Theme() {
   Engine& e = engine_;
-  KeepStem(e, slots_, kThemePad1);
+  KeepStem(e, kStems, slots_, kThemePad1);
   PickInOrder(e, rhythm_, In(slots_, kRhythm), 900, 1800);
   // Drawn in every call, whether a rhythm loop starts or not.
   const auto hold = static_cast<uint16_t>(1800 + e.RandomBelow(3601));
@@ -203,22 +173,22 @@ void uEDANNA_lss::Theme() {
     if (e.PickerFired != 0)
       LiWailCount = static_cast<uint8_t>(LiWailCount - 1);
   }
-  StartGroup(e, slots_, kWail);
+  StartGroup(e, kStems, slots_, kWail);
   PickAtRandom(e, pad2_, In(slots_, kPad2), 2700, 7200);
-  StartGroup(e, slots_, kPad2);
+  StartGroup(e, kStems, slots_, kPad2);
   PickAtRandom(e, pipe_, In(slots_, kPipe), 1800, 5400);
-  StartGroup(e, slots_, kPipe);
+  StartGroup(e, kStems, slots_, kPipe);
   if (LiWailCount != 0)
     return;
   if (AnyBusy(In(slots_, kWail)) || AnyBusy(In(slots_, kPipe)))
     return;
   if (LiMelodySeries == 0) {
     PickInOrder(e, melodyA_, In(slots_, kMelodyA), 300, 600);
-    StartGroup(e, slots_, kMelodyA);
+    StartGroup(e, kStems, slots_, kMelodyA);
   }
   if (LiMelodySeries == 1) {
     PickInOrder(e, melodyB_, In(slots_, kMelodyB), 300, 600);
-    StartGroup(e, slots_, kMelodyB);
+    StartGroup(e, kStems, slots_, kMelodyB);
   }
   if (e.PickerWrapped != 0) {
     LiMelodySeries = static_cast<uint8_t>(LiMelodySeries ^ 1u);
@@ -230,39 +200,39 @@ void uEDANNA_lss::M1() {
   Engine& e = engine_;
   RequestIfIdle(slots_, kM1Pad);
   PickInOrderGated(e, m1Melody_, In(slots_, kM1Melody), 900, 1800, slots_[kM1Pad.first], 2);
-  StartGroup(e, slots_, kM1Pad);
+  StartGroup(e, kStems, slots_, kM1Pad);
   PickInOrder(e, m1Ostinato_, In(slots_, kM1Ostinato), 2700, 5400);
-  StartGroup(e, slots_, kM1Ostinato);
+  StartGroup(e, kStems, slots_, kM1Ostinato);
   PickAtRandom(e, m1Accent_, In(slots_, kM1Accent), 450, 900);
-  StartGroup(e, slots_, kM1Accent);
-  StartGroup(e, slots_, kM1Melody);
+  StartGroup(e, kStems, slots_, kM1Accent);
+  StartGroup(e, kStems, slots_, kM1Melody);
 }
 
 void uEDANNA_lss::M2() {
   Engine& e = engine_;
   RequestIfIdle(slots_, kM2Pad);
   PickAtRandomGated(e, m2Groove_, In(slots_, kM2Groove), 900, 1800, slots_[kM2Pad.first], 2);
-  StartGroup(e, slots_, kM2Pad);
-  StartGroup(e, slots_, kM2Groove);
+  StartGroup(e, kStems, slots_, kM2Pad);
+  StartGroup(e, kStems, slots_, kM2Groove);
   PickAtRandom(e, m2Stinger_, In(slots_, kM2Stinger), 900, 1800);
-  StartGroup(e, slots_, kM2Stinger);
+  StartGroup(e, kStems, slots_, kM2Stinger);
   PickAtRandom(e, m2Sfx_, In(slots_, kM2Sfx), 900, 1800);
-  StartGroup(e, slots_, kM2Sfx);
+  StartGroup(e, kStems, slots_, kM2Sfx);
   PickAtRandom(e, m2Melody_, In(slots_, kM2Melody), 1200, 1800);
-  StartGroup(e, slots_, kM2Melody);
+  StartGroup(e, kStems, slots_, kM2Melody);
 }
 
 void uEDANNA_lss::M3() {
   Engine& e = engine_;
-  KeepStem(e, slots_, kM3Pad);
+  KeepStem(e, kStems, slots_, kM3Pad);
   PickAtRandom(e, m3Bells1_, In(slots_, kM3Bells1), 900, 2700);
-  StartGroup(e, slots_, kM3Bells1);
+  StartGroup(e, kStems, slots_, kM3Bells1);
   PickAtRandom(e, m3Bells2_, In(slots_, kM3Bells2), 900, 3600);
-  StartGroup(e, slots_, kM3Bells2);
+  StartGroup(e, kStems, slots_, kM3Bells2);
   PickAtRandom(e, m3Bells3_, In(slots_, kM3Bells3), 900, 1800);
-  StartGroup(e, slots_, kM3Bells3);
+  StartGroup(e, kStems, slots_, kM3Bells3);
   PickAtRandom(e, m3Accent_, In(slots_, kM3Accent), 300, 600);
-  StartGroup(e, slots_, kM3Accent);
+  StartGroup(e, kStems, slots_, kM3Accent);
 }
 
 } // namespace orvalis
