@@ -6,6 +6,7 @@
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
 #include "scripts/uEDANNA_lss.h"
+#include "scripts/uVOLTAIC_lss.h"
 
 namespace orvalis {
 
@@ -32,6 +33,7 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
   };
   std::vector<Binding> bindings;
   bindings.push_back({std::make_unique<uEDANNA_lss>(engine), {13, 14, 15, 16, 17}});
+  bindings.push_back({std::make_unique<uVOLTAIC_lss>(engine), {19, 20, 21, 22, 23}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();

@@ -122,6 +122,15 @@ inline const StemSlot& SlotNamed(const ScriptModule& module, const std::string& 
   throw std::logic_error("no stem " + name);
 }
 
+// The slot some module keeps for the stem `name`.
+inline const StemSlot& SlotNamed(TrackHarness& h, const std::string& name) {
+  for (const auto& module : h.tracks.Modules())
+    for (const Stem& stem : module->Stems())
+      if (name == stem.name)
+        return SlotNamed(*module, name);
+  throw std::logic_error("no stem " + name);
+}
+
 // Runs `frames` frames one at a time; seeds[k] is RandomSeed as frame k begins, and
 // after(frame) runs once each frame has ended.
 template <typename After>
@@ -135,6 +144,9 @@ void RunRecording(TrackHarness& h, int64_t frames, std::vector<uint32_t>& seeds,
 }
 
 constexpr int64_t kFramesPerSecond = 60;
+constexpr int64_t kFirstCall = 60; // Play with no voices waits one second
+constexpr int64_t kSection = 720 * kFramesPerSecond;
+constexpr int64_t kInterlude = 200 * kFramesPerSecond;
 // Frames a picker delay of `ticks` takes, from the call that drew it (TickDelta is 1 on
 // every other frame at 60 frames a second).
 constexpr int64_t kFramesPerTick = 2;
