@@ -289,6 +289,7 @@ TEST(En, M3AccentsTakeTurnsWithTheMelody) {
   std::vector<std::pair<int, int>> counts; // EnM3AccentCount before and after each frame
   int count = en.EnM3AccentCount;
   RunRecording(h, 4 * (kSection + kInterlude), seeds, [&](int64_t frame) {
+    EXPECT_EQ(VoiceWithoutItsSlot(h), "") << frame;
     counts.resize(static_cast<size_t>(frame) + 1);
     counts[static_cast<size_t>(frame)] = {count, en.EnM3AccentCount};
     count = en.EnM3AccentCount;

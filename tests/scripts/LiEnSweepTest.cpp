@@ -5,6 +5,7 @@
 
 #include "ThemeTestSupport.h"
 #include "scripts/uEDANNA_lss.h"
+#include "scripts/uVOLTAIC_lss.h"
 
 namespace orvalis::testing {
 namespace {
@@ -32,6 +33,21 @@ const ModuleRows kLi{13,
                        ASSERT_LE(h.engine.LiStage, 4);
                      }};
 
+const ModuleRows kEn{
+    19,
+    23,
+    "LEIS_SAAV2_vox",
+    {"EN_THEME_full", "EN_THEME_pad", "EN_M2_pad1", "EN_M3_loop", "EN_M2_mldy1", "EN_M2_stinger2"},
+    [](TrackHarness& h) {
+      const uVOLTAIC_lss& en = ModuleOf<uVOLTAIC_lss>(h);
+      ASSERT_LE(en.EnMelodyAPasses, 3);
+      ASSERT_LE(en.EnMelodyBPasses, 12);
+      ASSERT_LE(en.EnM2StingerCount, 3);
+      ASSERT_LE(en.EnM2Series, 2);
+      ASSERT_LE(en.EnM3AccentCount, 3);
+      ASSERT_LE(h.engine.EnStage, 4);
+    }};
+
 struct SweepCase {
   const ModuleRows* module;
   int32_t row;
@@ -56,7 +72,8 @@ std::vector<SweepCase> Cases(const ModuleRows& module) {
 class ThemeSweep : public ::testing::TestWithParam<SweepCase> {};
 
 // Two simulated hours of each row: the harness checks after every frame that no slot is
-// left requested and no stem sounds twice; here every section lasts 720 s, every interlude
+// left requested and no stem sounds twice, and here that every voice still owns its slot;
+// every section lasts 720 s, every interlude
 // 200 s (without auto-advance), an interlude plays at most one stem of the module's set,
 // and the counters stay in range. With auto-advance, the track is played again whenever
 // it has moved past the module's rows.
@@ -68,7 +85,10 @@ TEST_P(ThemeSweep, RunsTwoHoursWithinTheRules) {
   h.player.AutoAdvanceItemClick(c.autoAdvance);
   h.Play(c.row);
   while (h.frame < kTwoHours) {
-    h.RunFrames(600);
+    h.RunFrames(1);
+    ASSERT_EQ(VoiceWithoutItsSlot(h), "") << "frame " << h.frame;
+    if (h.frame % 600 != 0)
+      continue;
     m.checkCounters(h);
     const int32_t track = h.player.CurrentTrack();
     if (track < m.first || track > m.last)
@@ -111,6 +131,7 @@ TEST_P(ThemeSweep, RunsTwoHoursWithinTheRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Li, ThemeSweep, ::testing::ValuesIn(Cases(kLi)));
+INSTANTIATE_TEST_SUITE_P(En, ThemeSweep, ::testing::ValuesIn(Cases(kEn)));
 
 } // namespace
 } // namespace orvalis::testing

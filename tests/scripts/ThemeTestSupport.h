@@ -131,6 +131,15 @@ inline const StemSlot& SlotNamed(TrackHarness& h, const std::string& name) {
   throw std::logic_error("no stem " + name);
 }
 
+// The name of a live voice whose slot no longer holds it (nor its loop-pass mark), or
+// empty when every voice owns its slot.
+inline std::string VoiceWithoutItsSlot(const TrackHarness& h) {
+  for (const auto& voice : h.engine.ActiveVoices)
+    if (voice->SlotRef->Voice() != voice.get() && !voice->SlotRef->IsLoopPassed())
+      return voice->Name();
+  return {};
+}
+
 // Runs `frames` frames one at a time; seeds[k] is RandomSeed as frame k begins, and
 // after(frame) runs once each frame has ended.
 template <typename After>
