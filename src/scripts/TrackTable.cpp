@@ -5,6 +5,7 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uEDANNA_lss.h"
 #include "scripts/uEnding.h"
 #include "scripts/uLEET_lss.h"
 #include "scripts/uLEIS_lss.h"
@@ -13,6 +14,7 @@
 #include "scripts/uMENU.h"
 #include "scripts/uNARAYAN_lss.h"
 #include "scripts/uOBSERVATORY_lss.h"
+#include "scripts/uVOLTAIC_lss.h"
 
 namespace orvalis {
 
@@ -46,6 +48,8 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
   bindings.push_back({std::make_unique<uLEET_lss>(engine), {18}});
   bindings.push_back({std::make_unique<uNARAYAN_lss>(engine), {24}});
   bindings.push_back({std::make_unique<uEnding>(engine), {25, 26}});
+  bindings.push_back({std::make_unique<uEDANNA_lss>(engine), {13, 14, 15, 16, 17}});
+  bindings.push_back({std::make_unique<uVOLTAIC_lss>(engine), {19, 20, 21, 22, 23}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();

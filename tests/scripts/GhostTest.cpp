@@ -67,7 +67,7 @@ TEST_P(Ghost, PlaysItsGroupInOrderForEver) {
       starts.push_back(e);
   ASSERT_GE(starts.size(), 2 * c.stems.size());
   for (size_t i = 0; i < starts.size(); ++i)
-    EXPECT_EQ(starts[i].subject, c.stems[i % c.stems.size()]) << i;
+    EXPECT_EQ(starts[i].Subject(), c.stems[i % c.stems.size()]) << i;
   for (const std::string& line : h.LinesWith("\tstart\t"))
     EXPECT_NE(line.find("\tonce\t15"), std::string::npos) << line;
   std::vector<int64_t> releaseFrames;

@@ -28,7 +28,7 @@ std::pair<int, int> CheckTurns(const EventLog& log) {
   int melody = 0;
   for (const LoggedEvent& e : ParseLog(log)) {
     if (e.kind == "release" || e.kind == "stop") {
-      live.erase(e.subject);
+      live.erase(e.Subject());
       if (e.kind == "stop")
         live.clear();
       continue;
@@ -36,13 +36,13 @@ std::pair<int, int> CheckTurns(const EventLog& log) {
     if (e.kind != "start")
       continue;
     for (const std::string& other : live) {
-      const bool clash = (IsOrchestra(e.subject) && IsMelody(other)) ||
-                         (IsMelody(e.subject) && IsOrchestra(other));
-      EXPECT_FALSE(clash) << e.frame << " " << e.subject << " over " << other;
+      const bool clash = (IsOrchestra(e.Subject()) && IsMelody(other)) ||
+                         (IsMelody(e.Subject()) && IsOrchestra(other));
+      EXPECT_FALSE(clash) << e.frame << " " << e.Subject() << " over " << other;
     }
-    live.insert(e.subject);
-    orchestra += IsOrchestra(e.subject) ? 1 : 0;
-    melody += IsMelody(e.subject) ? 1 : 0;
+    live.insert(e.Subject());
+    orchestra += IsOrchestra(e.Subject()) ? 1 : 0;
+    melody += IsMelody(e.Subject()) ? 1 : 0;
   }
   return {orchestra, melody};
 }
@@ -130,9 +130,9 @@ TEST(Narayan, OrchestraAndMelodyTakeTurns) {
   bool sawLoopFadeThenMelody = false;
   int64_t lastLoopFade = -1;
   for (const LoggedEvent& e : ParseLog(h.events)) {
-    if (e.kind == "fade" && e.subject.find("orchloop") != std::string::npos)
+    if (e.kind == "fade" && e.Subject().find("orchloop") != std::string::npos)
       lastLoopFade = e.frame;
-    if (e.kind == "start" && IsMelody(e.subject) && lastLoopFade >= 0) {
+    if (e.kind == "start" && IsMelody(e.Subject()) && lastLoopFade >= 0) {
       sawLoopFadeThenMelody = true;
       lastLoopFade = -1;
     }

@@ -1,0 +1,304 @@
+#include "scripts/uVOLTAIC_lss.h"
+
+#include "engine/uVariables.h"
+#include "scripts/StemGroups.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr StemGroup kOpening{0, 1};
+// EN_THEME
+constexpr StemGroup kThemePad = After(kOpening, 1);
+constexpr StemGroup kThemeStinger = After(kThemePad, 2);
+constexpr StemGroup kThemeThud = After(kThemeStinger, 2);
+constexpr StemGroup kMelodyA = After(kThemeThud, 3);
+constexpr StemGroup kMelodyB = After(kMelodyA, 4);
+constexpr StemGroup kMelodies = Joined(kMelodyA, kMelodyB);
+// EN_M1 (its stinger is EN_M2's second stinger, below)
+constexpr StemGroup kM1Pad = After(kMelodyB, 1);
+constexpr StemGroup kM1Bowl = After(kM1Pad, 4);
+constexpr StemGroup kM1Melody = After(kM1Bowl, 8);
+constexpr StemGroup kM1Strings = After(kM1Melody, 3);
+// EN_M2
+constexpr StemGroup kM2Pad1 = After(kM1Strings, 1);
+constexpr StemGroup kM2Thud = After(kM2Pad1, 4);
+constexpr StemGroup kM2Pad2 = After(kM2Thud, 1);
+constexpr StemGroup kM2Stinger = After(kM2Pad2, 7);
+constexpr StemGroup kM2SeriesA = After(kM2Stinger, 4);
+constexpr StemGroup kM2SeriesB = After(kM2SeriesA, 6);
+constexpr StemGroup kM2SeriesC = After(kM2SeriesB, 2);
+// The melody stems that hold the stingers back: all but EN_M2_mldyC2.
+constexpr StemGroup kM2StingerBlockers{kM2SeriesA.first, 11};
+constexpr StemGroup kM1Stinger{kM2Stinger.first + 1, 1};
+// EN_M3
+constexpr StemGroup kM3Pad = After(kM2SeriesC, 1);
+constexpr StemGroup kM3Loop = After(kM3Pad, 1);
+constexpr StemGroup kM3Accent = After(kM3Loop, 15);
+constexpr StemGroup kM3Harps{kM3Accent.first, 4};
+constexpr StemGroup kM3Hits{kM3Accent.first + 12, 3};
+constexpr StemGroup kM3Noise = After(kM3Accent, 4);
+constexpr StemGroup kM3Melody = After(kM3Noise, 5);
+
+constexpr auto kStems = std::to_array<Stem>({
+    {"EN_THEME_full", Play::Once, 55},
+    // EN_THEME
+    {"EN_THEME_pad", Play::Loop, 25, 90, HoldForever, 0},
+    {"EN_THEME_stinger2", Play::Once, 40},
+    {"EN_THEME_stinger3", Play::Once, 40},
+    {"EN_THEME_thud1", Play::Once, 40},
+    {"EN_THEME_thud2", Play::Loop, 40, 0, 150, 150},
+    {"EN_THEME_mldy1", Play::Once, 40},
+    {"EN_THEME_mldy2", Play::Once, 40},
+    {"EN_THEME_mldy3", Play::Once, 40},
+    {"EN_THEME_mldyB1", Play::Once, 40},
+    {"EN_THEME_mldyB2", Play::Once, 40},
+    {"EN_THEME_mldyB3", Play::Once, 40},
+    {"EN_THEME_mldyB4", Play::Once, 40},
+    // EN_M1
+    {"EN_M1_pad", Play::Loop, 40, 90, HoldForever, 300},
+    {"EN_M1_bowl1", Play::Loop, 50, 0, 150, 360},
+    {"EN_M1_bowl2", Play::Loop, 50, 0, 150, 360},
+    {"EN_M1_thud1", Play::Once, 50},
+    {"EN_M1_thud2", Play::Loop, 50, 0, 150, 300},
+    {"EN_M1_mldy1", Play::Once, 35},
+    {"EN_M1_mldy2", Play::Once, 35},
+    {"EN_M1_mldy3", Play::Once, 35},
+    {"EN_M1_mldy4", Play::Once, 35},
+    {"EN_M1_mldyB1", Play::Once, 35},
+    {"EN_M1_mldyB2", Play::Once, 35},
+    {"EN_M1_mldyB3", Play::Once, 35},
+    {"EN_M1_mldyB4", Play::Once, 35},
+    {"EN_M1_mandolin1", Play::Loop, 40, 0, 450, 300},
+    {"EN_M1_mandolin2", Play::Loop, 40, 0, 1110, 300},
+    {"EN_M1_rhythm1", Play::Loop, 30, 0, 300, 450},
+    // EN_M2
+    {"EN_M2_pad1", Play::Loop, 40, 90, HoldForever, 300},
+    {"EN_M2_thud1", Play::Once, 50},
+    {"EN_M2_thud2", Play::Once, 50},
+    {"EN_M2_thud3", Play::Once, 50},
+    {"EN_M2_thud4", Play::Once, 50},
+    {"EN_M2_pad2", Play::Loop, 50, 150, 450, 300},
+    {"EN_M2_stinger1", Play::Once, 50},
+    {"EN_M2_stinger2", Play::Once, 50},
+    {"EN_M2_stinger3", Play::Once, 50},
+    {"EN_M2_stinger4", Play::Once, 50},
+    {"EN_M2_stinger5", Play::Once, 50},
+    {"EN_M2_stinger6", Play::Once, 50},
+    {"EN_M2_stinger7", Play::Once, 50},
+    {"EN_M2_mldy1", Play::Once, 40},
+    {"EN_M2_mldy2", Play::Once, 40},
+    {"EN_M2_mldy3", Play::Once, 40},
+    {"EN_M2_mldy4", Play::Once, 40},
+    {"EN_M2_mldyB1", Play::Once, 40},
+    {"EN_M2_mldyB2", Play::Once, 40},
+    {"EN_M2_mldyB3", Play::Once, 40},
+    {"EN_M2_mldyB4", Play::Once, 40},
+    {"EN_M2_mldyB5", Play::Once, 40},
+    {"EN_M2_mldyB6", Play::Once, 40},
+    {"EN_M2_mldyC1", Play::Once, 40},
+    {"EN_M2_mldyC2", Play::Once, 40},
+    // EN_M3
+    {"EN_M3_pad", Play::Loop, 50, 90, HoldForever, 300},
+    {"EN_M3_loop", Play::Loop, 50, 150, 0, 150}, // hold drawn at each start
+    {"EN_M3_mharp1", Play::Once, 50},
+    {"EN_M3_mharp2", Play::Once, 50},
+    {"EN_M3_mharp3", Play::Once, 50},
+    {"EN_M3_mharp4", Play::Once, 50},
+    {"EN_M3_stinger1", Play::Once, 50},
+    {"EN_M3_stinger2", Play::Once, 50},
+    {"EN_M3_stinger3", Play::Once, 50},
+    {"EN_M3_stinger4", Play::Once, 50},
+    {"EN_M3_stinger5", Play::Once, 50},
+    {"EN_M3_stinger6", Play::Once, 50},
+    {"EN_M3_stinger7", Play::Once, 50},
+    {"EN_M3_stinger8", Play::Once, 50},
+    {"EN_M3_hits1", Play::Once, 50},
+    {"EN_M3_hits2", Play::Once, 50},
+    {"EN_M3_hits3", Play::Once, 50},
+    {"EN_M3_noise1", Play::Once, 50},
+    {"EN_M3_noise2", Play::Once, 50},
+    {"EN_M3_noise3", Play::Once, 50},
+    {"EN_M3_noise4", Play::Once, 50},
+    {"EN_M3_mldy1", Play::Once, 50},
+    {"EN_M3_mldy2", Play::Once, 50},
+    {"EN_M3_mldy3", Play::Once, 50},
+    {"EN_M3_mldy4", Play::Once, 50},
+    {"EN_M3_mldy5", Play::Once, 50},
+});
+static_assert(kStems.size() == uVOLTAIC_lss::kStemCount);
+static_assert(After(kM3Melody, 0).first == kStems.size());
+
+constexpr int32_t kFirstRow = 19; // EN_THEME_Full; EnStage is the row's offset from it
+constexpr int32_t kLastRow = 23;
+constexpr ThemeConfig kTheme{1, &kStems[kOpening.first], 190, 200, 20};
+
+// While EN_M3_loop is asked for or sounds, a harp or hits stem that has just been asked for
+// is dropped. A voice of theirs that already sounds plays on and keeps its slot, so that
+// the stem cannot be started a second time over it.
+void DropRequests(std::span<StemSlot> slots) {
+  for (StemSlot& slot : slots)
+    if (slot.IsRequested())
+      slot.SetIdle();
+}
+
+} // namespace
+
+uVOLTAIC_lss::uVOLTAIC_lss(Engine& engine)
+    : engine_(engine), theme_(engine, kTheme, engine.EnStage, slots_[kOpening.first]) {}
+
+std::span<const Stem> uVOLTAIC_lss::Stems() const {
+  return kStems;
+}
+
+void uVOLTAIC_lss::PrepareTrackStart(int32_t row) {
+  if (row >= kFirstRow && row <= kLastRow)
+    engine_.EnStage = static_cast<uint8_t>(row - kFirstRow);
+}
+
+void uVOLTAIC_lss::Run() {
+  if (!theme_.Run())
+    return;
+  switch (engine_.EnStage) {
+  case 1:
+    Theme();
+    break;
+  case 2:
+    M1();
+    break;
+  case 3:
+    M2();
+    break;
+  case 4:
+    M3();
+    break;
+  default:
+    break;
+  }
+}
+
+void uVOLTAIC_lss::Theme() {
+  Engine& e = engine_;
+  KeepStem(e, kStems, slots_, kThemePad);
+  if (!AnyBusy(In(slots_, kMelodies)))
+    PickAtRandom(e, themeStinger_, In(slots_, kThemeStinger), 300, 600);
+  StartGroup(e, kStems, slots_, kThemeStinger);
+  PickAtRandom(e, themeThud_, In(slots_, kThemeThud), 300, 600);
+  StartGroup(e, kStems, slots_, kThemeThud);
+  if (AnyBusy(In(slots_, kMelodies)))
+    return;
+  if (EnMelodyAPasses == 0 && EnMelodyBPasses == 0)
+    EnMelodyAPasses = 3;
+  if (EnMelodyAPasses != 0) {
+    PickInOrder(e, melodyA_, In(slots_, kMelodyA), 600, 1200);
+    StartGroup(e, kStems, slots_, kMelodyA);
+  }
+  if (e.PickerWrapped != 0) {
+    EnMelodyAPasses = static_cast<uint8_t>(EnMelodyAPasses - 1);
+    e.PickerWrapped = 0;
+    if (EnMelodyAPasses == 0) {
+      EnMelodyBPasses = static_cast<uint8_t>(4 * (1 + e.RandomBelow(3)));
+      return;
+    }
+  }
+  if (EnMelodyBPasses != 0) {
+    PickInOrder(e, melodyB_, In(slots_, kMelodyB), 750, 1200);
+    StartGroup(e, kStems, slots_, kMelodyB);
+  }
+  if (e.PickerWrapped != 0)
+    EnMelodyBPasses = static_cast<uint8_t>(EnMelodyBPasses - 1);
+}
+
+void uVOLTAIC_lss::M1() {
+  Engine& e = engine_;
+  KeepStem(e, kStems, slots_, kM1Pad);
+  PickAtRandom(e, m1Stinger_, In(slots_, kM1Stinger), 1350, 2700);
+  StartGroup(e, kStems, slots_, kM1Stinger);
+  PickAtRandom(e, m1Bowl_, In(slots_, kM1Bowl), 300, 600);
+  StartGroup(e, kStems, slots_, kM1Bowl);
+  if (!AnyBusy(In(slots_, kM1Strings))) {
+    PickInOrder(e, m1Melody_, In(slots_, kM1Melody), 750, 1200);
+    StartGroup(e, kStems, slots_, kM1Melody);
+  }
+  if (!AnyBusy(In(slots_, kM1Melody))) {
+    PickInOrder(e, m1Strings_, In(slots_, kM1Strings), 750, 1200);
+    StartGroup(e, kStems, slots_, kM1Strings);
+  }
+}
+
+void uVOLTAIC_lss::M2() {
+  Engine& e = engine_;
+  RequestIfIdle(slots_, kM2Pad1);
+  PickAtRandomGated(e, m2Thud_, In(slots_, kM2Thud), 750, 1800, slots_[kM2Pad1.first], 2);
+  StartGroup(e, kStems, slots_, kM2Pad1);
+  PickAtRandom(e, m2Pad2_, In(slots_, kM2Pad2), 900, 1800);
+  StartGroup(e, kStems, slots_, kM2Pad2);
+  if (EnM2StingerCount != 0 && !AnyBusy(In(slots_, kM2StingerBlockers))) {
+    PickAtRandom(e, m2Stinger_, In(slots_, kM2Stinger), 150, 300);
+    if (e.PickerFired != 0)
+      EnM2StingerCount = static_cast<uint8_t>(EnM2StingerCount - 1);
+  }
+  StartGroup(e, kStems, slots_, kM2Stinger);
+  StartGroup(e, kStems, slots_, kM2Thud);
+  if (EnM2StingerCount != 0)
+    return;
+  if (AnyBusy(In(slots_, kM2Stinger)))
+    return;
+  if (EnM2MinDelay == 0) {
+    EnM2MinDelay = 300;
+    EnM2MaxDelay = 450;
+  }
+  e.PickerWrapped = 0;
+  if (EnM2Series == 0) {
+    PickInOrder(e, m2SeriesA_, In(slots_, kM2SeriesA), EnM2MinDelay, EnM2MaxDelay);
+    // After the first stem of A, the next calls restore the short delays.
+    if (slots_[kM2SeriesA.first].IsRequested())
+      EnM2MinDelay = 0;
+    StartGroup(e, kStems, slots_, kM2SeriesA);
+  }
+  if (EnM2Series == 1) {
+    PickInOrder(e, m2SeriesB_, In(slots_, kM2SeriesB), 300, 450);
+    StartGroup(e, kStems, slots_, kM2SeriesB);
+  }
+  if (EnM2Series == 2) {
+    PickInOrder(e, m2SeriesC_, In(slots_, kM2SeriesC), 300, 450);
+    StartGroup(e, kStems, slots_, kM2SeriesC);
+  }
+  if (e.PickerWrapped == 0)
+    return;
+  EnM2Series = static_cast<uint8_t>(EnM2Series >= 2 ? 0 : EnM2Series + 1);
+  EnM2StingerCount = static_cast<uint8_t>(1 + e.RandomBelow(3));
+  if (EnM2Series == 0) {
+    EnM2MinDelay = 2700;
+    EnM2MaxDelay = 5400;
+  }
+}
+
+void uVOLTAIC_lss::M3() {
+  Engine& e = engine_;
+  KeepStem(e, kStems, slots_, kM3Pad);
+  PickInOrder(e, m3Loop_, In(slots_, kM3Loop), 1800, 5400);
+  // Drawn in every call, whether the loop starts or not.
+  const auto hold = static_cast<uint16_t>(1800 + e.RandomBelow(3601));
+  StartWithHold(e, kStems[kM3Loop.first], slots_[kM3Loop.first], hold);
+  if (EnM3AccentCount != 0 && !AnyBusy(In(slots_, kM3Melody))) {
+    PickAtRandom(e, m3Accent_, In(slots_, kM3Accent), 90, 180);
+    if (e.PickerFired != 0)
+      EnM3AccentCount = static_cast<uint8_t>(EnM3AccentCount - 1);
+  }
+  if (!slots_[kM3Loop.first].IsIdle()) {
+    DropRequests(In(slots_, kM3Harps));
+    DropRequests(In(slots_, kM3Hits));
+  }
+  StartGroup(e, kStems, slots_, kM3Accent);
+  PickAtRandom(e, m3Noise_, In(slots_, kM3Noise), 450, 900);
+  StartGroup(e, kStems, slots_, kM3Noise);
+  if (AnyBusy(In(slots_, kM3Accent)))
+    return;
+  PickInOrder(e, m3Melody_, In(slots_, kM3Melody), 90, 180);
+  StartGroup(e, kStems, slots_, kM3Melody);
+  if (e.PickerFired != 0)
+    EnM3AccentCount = static_cast<uint8_t>(1 + e.RandomBelow(3));
+}
+
+} // namespace orvalis
