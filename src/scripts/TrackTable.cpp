@@ -5,6 +5,7 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uAMATERIA_lss.h"
 
 namespace orvalis {
 
@@ -30,6 +31,7 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
     std::vector<int32_t> rows;
   };
   std::vector<Binding> bindings;
+  bindings.push_back({std::make_unique<uAMATERIA_lss>(engine), {7, 8, 9, 10, 11}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();
