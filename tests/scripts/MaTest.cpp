@@ -153,9 +153,11 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   h.Play(8);
   const int64_t last = (60 + 720 + 200 + 600) * kSecond;
   std::vector<uint32_t> seedBefore(static_cast<size_t>(last + 1));
+  std::vector<bool> drew(static_cast<size_t>(last + 1));
   for (int64_t f = 1; f <= last; ++f) {
     seedBefore[static_cast<size_t>(f)] = h.engine.RandomSeed;
     h.RunFrames(1);
+    drew[static_cast<size_t>(f)] = h.engine.RandomSeed != seedBefore[static_cast<size_t>(f)];
   }
   const auto events = Parse(h.events);
   const auto lives = Lives(events);
@@ -168,6 +170,21 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   ASSERT_GE(pad2.size(), 2u);
   ASSERT_GE(ostinato.size(), 1u);
 
+  // Nothing is drawn in a call unless something has just started, ended or switched (a
+  // picker draws its next delay in the call after its group fell silent), or a pad2 request
+  // was dropped beside the ghost or the ostinato in the call before.
+  std::vector<bool> happened(static_cast<size_t>(last + 2));
+  for (const Event& e : events)
+    if (e.kind != "caption" && e.kind != "play")
+      happened[static_cast<size_t>(e.frame)] = true;
+  for (int64_t f = 2; f <= last; ++f) {
+    const bool dropSeason = SoundingAt(ghost, "MA_THEME_ghost", f - 1) ||
+                            SoundingAt(ostinato, "MA_THEME_ostinato", f - 1);
+    if (drew[static_cast<size_t>(f)] && !dropSeason) {
+      EXPECT_TRUE(happened[static_cast<size_t>(f)] || happened[static_cast<size_t>(f - 1)])
+          << "a draw in the quiet frame " << f;
+    }
+  }
   // pad1's hold is the first draw of the call that starts it.
   for (const Life& p : pad1) {
     const uint32_t seed = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
@@ -367,29 +384,31 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
   TrackHarness h;
   h.AddAllStems(4.0, 20.0, {{"MA_M3_pad1", kPadLoopSeconds}, {"MA_M3_pad2", kPadLoopSeconds}});
   h.Play(11);
-  h.RunSeconds(1 + 720);
+  h.RunSeconds(1 + 720 + 200 + 720);
   const auto events = Parse(h.events);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pads = LivesOf(lives, "MA_M3_pad");
-  ASSERT_GE(pads.size(), 5u);
+  ASSERT_GE(pads.size(), 10u);
   ExpectCycle(pads, {"MA_M3_pad1", "MA_M3_pad2"});
   EXPECT_EQ(pads[0].start, spans.at(0).begin + 1);
   for (size_t i = 0; i < pads.size(); ++i) {
     const bool first = pads[i].name == "MA_M3_pad1";
     EXPECT_EQ(pads[i].args, (Args{"loop", "50", "30", first ? "5686" : "2376", "30"}));
-    if (i > 0 && pads[i - 1].end < spans.at(0).end) {
+    if (i > 0 && SameSection(spans, pads[i - 1].end, pads[i].start)) {
       EXPECT_EQ(pads[i].start, pads[i - 1].end + 1);
     }
   }
 
   const auto melody = LivesOf(lives, "MA_M3_mldy");
-  ASSERT_GE(melody.size(), 6u);
+  ASSERT_GE(melody.size(), 12u);
   ExpectCycle(melody, {"MA_M3_mldy1", "MA_M3_mldy2", "MA_M3_mldy3"});
   // First play: the delays are not set yet and start as 300 .. 600.
   EXPECT_GE(melody[0].start - spans.at(0).begin, Ticks(300) - kSlack);
   EXPECT_LE(melody[0].start - spans.at(0).begin, Ticks(600) + kPadLoop + kSlack);
   bool sawPad2 = false;
+  int64_t longestRunGap = 0;
+  int64_t longestPause = 0;
   for (size_t i = 0; i < melody.size(); ++i) {
     const Life& m = melody[i];
     const Life* gate = nullptr;
@@ -399,14 +418,19 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
     ASSERT_TRUE(gate) << m.name << " " << m.start;
     EXPECT_TRUE(OnBoundary(*gate, m.start, kPadLoop)) << m.name << " " << m.start;
     sawPad2 = sawPad2 || gate->name == "MA_M3_pad2";
-    if (i == 0)
+    if (i == 0 || !SameSection(spans, melody[i - 1].end, m.start))
       continue;
     const bool afterThird = melody[i - 1].name == "MA_M3_mldy3";
     const int64_t gap = m.start - melody[i - 1].end;
     EXPECT_GE(gap, Ticks(afterThird ? 1800 : 300) - kSlack) << m.name << " " << m.start;
     EXPECT_LE(gap, Ticks(afterThird ? 5400 : 600) + kPadLoop + kSlack) << m.name << " " << m.start;
+    int64_t& longest = afterThird ? longestPause : longestRunGap;
+    longest = std::max(longest, gap);
   }
   EXPECT_TRUE(sawPad2) << "the run should gate the melody on both pads";
+  // The drawn delays spread over their ranges.
+  EXPECT_GT(longestRunGap, Ticks(450));
+  EXPECT_GT(longestPause, Ticks(3600));
 }
 
 // ---- Sections and the HOLO_D interludes ----
