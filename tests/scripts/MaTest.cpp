@@ -106,6 +106,29 @@ TEST_P(MaOpening, PlaysTheOpeningOnceThenTheThemeWithoutAFade) {
 INSTANTIATE_TEST_SUITE_P(AutoAdvance, MaOpening,
                          ::testing::Values(OpeningCase{false, 160, 7}, OpeningCase{true, 135, 8}));
 
+// Playing the Full track again during its opening: the opening starts again once the old
+// one has faded, and the theme follows a whole opening later.
+TEST(MaOpeningReplay, TheOpeningWaitsForItsOwnFadeAndIsNotAskedForTwice) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_THEME_full", 170.0}});
+  h.Play(7);
+  h.RunSeconds(30.5);
+  h.Play(7);
+  h.RunSeconds(170);
+  const auto events = Parse(h.events);
+  const auto opening = LivesOf(Lives(events), "MA_THEME_full");
+  ASSERT_EQ(opening.size(), 2u);
+  EXPECT_GE(opening[1].start, opening[0].end);
+  EXPECT_LE(opening[1].start, opening[0].end + 1);
+  const auto spans = Spans(events);
+  ASSERT_FALSE(spans.empty());
+  EXPECT_EQ(spans.back().phase, 0);
+  // Section seconds are whole seconds of the clock; the opening began within one.
+  EXPECT_GT(spans.back().begin, opening[1].start + 159 * kSecond);
+  EXPECT_LE(spans.back().begin, opening[1].start + 160 * kSecond);
+  EXPECT_EQ(h.player.CurrentTrack(), 8);
+}
+
 // ---- MA_THEME: relabel at every theme section ----
 
 TEST(MaTheme, RelabelsAtTheStartOfEveryThemeSection) {
