@@ -5,6 +5,7 @@
 
 #include "engine/uExtra.h"
 #include "engine/uVariables.h"
+#include "scripts/uAMATERIA_lss.h"
 #include "scripts/uEDANNA_lss.h"
 #include "scripts/uEnding.h"
 #include "scripts/uLEET_lss.h"
@@ -50,6 +51,7 @@ TrackTable::TrackTable(Engine& engine) : engine_(engine) {
   bindings.push_back({std::make_unique<uEnding>(engine), {25, 26}});
   bindings.push_back({std::make_unique<uEDANNA_lss>(engine), {13, 14, 15, 16, 17}});
   bindings.push_back({std::make_unique<uVOLTAIC_lss>(engine), {19, 20, 21, 22, 23}});
+  bindings.push_back({std::make_unique<uAMATERIA_lss>(engine), {7, 8, 9, 10, 11}});
   for (Binding& b : bindings) {
     for (int32_t row : b.rows)
       rows_[static_cast<size_t>(row)] = b.module.get();

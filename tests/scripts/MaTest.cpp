@@ -1,0 +1,545 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MaLog.h"
+#include "TrackHarness.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace ma;
+
+using Args = std::vector<std::string>;
+
+constexpr int64_t kSecond = 60;         // frames
+constexpr int64_t kFramesPerTick = 2;   // at 60 frames a second
+constexpr int64_t kSlack = 4;           // frames: tick rounding at both ends of a delay
+constexpr double kPadLoopSeconds = 3.0; // a whole number of mixer blocks
+constexpr int64_t kPadLoop = 180;       // frames between the gating pad's loop boundaries
+
+// The engine's generator: the seed after one draw, and the draw in 0 .. range - 1.
+uint32_t NextSeed(uint32_t seed) {
+  return seed * 134775813u + 1u;
+}
+uint32_t Draw(uint32_t seedAfter, uint32_t range) {
+  return static_cast<uint32_t>((uint64_t{range} * seedAfter) >> 32);
+}
+
+int64_t Ticks(int64_t ticks) {
+  return ticks * kFramesPerTick;
+}
+
+// True when `frame` is the start of `gate` or one of its loop boundaries while it sounds.
+bool OnBoundary(const Life& gate, int64_t frame, int64_t period) {
+  return gate.SoundsAt(frame) && (frame - gate.start) % period == 0;
+}
+
+// The starts of a group follow `order` over and over, from `first`.
+void ExpectCycle(const std::vector<Life>& lives, const std::vector<std::string>& order,
+                 size_t first = 0) {
+  for (size_t i = 0; i < lives.size(); ++i)
+    EXPECT_EQ(lives[i].name, order[(first + i) % order.size()]) << "start " << i;
+}
+
+// Within one section: the previous stem's release (or start) and the next start.
+bool SameSection(const std::vector<Span>& spans, int64_t a, int64_t b) {
+  const Span* s = SpanAt(spans, a);
+  return s && s->phase == 0 && s->Holds(b);
+}
+
+// ---- MA_THEME_Full: the opening ----
+
+struct OpeningCase {
+  bool autoAdvance;
+  int64_t openingSeconds;
+  int32_t selectedAfter;
+};
+
+class MaOpening : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(MaOpening, PlaysTheOpeningOnceThenTheThemeWithoutAFade) {
+  const OpeningCase c = GetParam();
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_THEME_full", 170.0}});
+  h.player.AutoAdvanceItemClick(c.autoAdvance);
+  h.Play(7);
+  const int64_t open = kSecond; // Play's countdown of one second
+  const int64_t theme = open + c.openingSeconds * kSecond;
+  h.RunTo(theme + 10);
+
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto opening = LivesOf(lives, "MA_THEME_full");
+  ASSERT_EQ(opening.size(), 1u);
+  EXPECT_EQ(opening[0].start, open);
+  EXPECT_EQ(opening[0].args, (Args{"once", "55"}));
+  EXPECT_EQ(opening[0].end, kNever) << "the opening is not cut when the theme begins";
+
+  const auto spans = Spans(events);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].phase, 0);
+  EXPECT_EQ(spans[0].begin, theme);
+  EXPECT_EQ(spans[0].countdown, 720);
+  for (const Event& e : events)
+    EXPECT_NE(e.kind, "fade") << "frame " << e.frame << " " << e.name;
+
+  std::vector<std::pair<int64_t, std::string>> captions;
+  for (const Event& e : events)
+    if (e.kind == "caption")
+      captions.emplace_back(e.frame, e.name);
+  EXPECT_EQ(captions, (std::vector<std::pair<int64_t, std::string>>{{open, "MA_THEME_Full"},
+                                                                    {theme, "MA_THEME"}}));
+  EXPECT_EQ(h.player.CurrentTrack(), 8);
+  EXPECT_EQ(h.player.SelectedRow(), c.selectedAfter);
+
+  // The theme section starts at once: its pair picker draws, then pad1 comes.
+  const auto pad1 = LivesOf(lives, "MA_THEME_pad1");
+  ASSERT_EQ(pad1.size(), 1u);
+  EXPECT_EQ(pad1[0].start, theme + 1);
+  EXPECT_TRUE(LivesOf(lives, "HOLO_").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoAdvance, MaOpening,
+                         ::testing::Values(OpeningCase{false, 160, 7}, OpeningCase{true, 135, 8}));
+
+// Playing the Full track again during its opening: the opening starts again once the old
+// one has faded, and the theme follows a whole opening later.
+TEST(MaOpeningReplay, TheOpeningWaitsForItsOwnFadeAndIsNotAskedForTwice) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_THEME_full", 170.0}});
+  h.Play(7);
+  h.RunSeconds(30.5);
+  h.Play(7);
+  h.RunSeconds(170);
+  const auto events = Parse(h.events);
+  const auto opening = LivesOf(Lives(events), "MA_THEME_full");
+  ASSERT_EQ(opening.size(), 2u);
+  EXPECT_GE(opening[1].start, opening[0].end);
+  EXPECT_LE(opening[1].start, opening[0].end + 1);
+  const auto spans = Spans(events);
+  ASSERT_FALSE(spans.empty());
+  EXPECT_EQ(spans.back().phase, 0);
+  // Section seconds are whole seconds of the clock; the opening began within one.
+  EXPECT_GT(spans.back().begin, opening[1].start + 159 * kSecond);
+  EXPECT_LE(spans.back().begin, opening[1].start + 160 * kSecond);
+  EXPECT_EQ(h.player.CurrentTrack(), 8);
+}
+
+// ---- MA_THEME: relabel at every theme section ----
+
+TEST(MaTheme, RelabelsAtTheStartOfEveryThemeSection) {
+  TrackHarness h;
+  h.AddAllStems();
+  h.player.SetTrackName(8, "Amateria");
+  h.Play(8);
+  const int64_t first = kSecond;
+  const int64_t interlude = first + 720 * kSecond;
+  const int64_t second = interlude + 200 * kSecond;
+  h.RunTo(interlude + kSecond);
+  // The user looks elsewhere in the list and turns auto-advance on during the interlude.
+  h.player.SelectRow(3);
+  h.player.AutoAdvanceItemClick(true);
+  h.RunTo(second - 1);
+  EXPECT_EQ(h.player.SelectedRow(), 3);
+  h.RunFrames(1);
+  EXPECT_EQ(h.player.SelectedRow(), 8);
+  EXPECT_EQ(h.player.CurrentTrack(), 8);
+  EXPECT_EQ(h.player.NowPlayingText(), "Amateria");
+
+  const auto spans = Spans(Parse(h.events));
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0].begin, first);
+  EXPECT_EQ(spans[1].begin, interlude);
+  EXPECT_EQ(spans[1].phase, 1);
+  EXPECT_EQ(spans[1].countdown, 200);
+  EXPECT_EQ(spans[2].begin, second);
+
+  // The theme track goes on to the M1 track at the end of this section.
+  const int64_t end = second + 720 * kSecond;
+  ASSERT_TRUE(h.RunUntil([&] { return h.LinesWith("\tplay\t").size() > 1; }, 720 * kSecond + 3000));
+  const auto plays = h.LinesWith("\tplay\t");
+  EXPECT_EQ(plays.back().substr(plays.back().find("play")), "play\t9");
+  EXPECT_GE(h.frame, end + Ticks(600));
+  EXPECT_LE(h.frame, end + 1 + Ticks(600) + 4 * kSecond + kSlack);
+  EXPECT_EQ(h.player.SelectedRow(), 9);
+}
+
+// ---- MA_THEME: the section body ----
+
+TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_THEME_ghost", 30.0}});
+  h.Play(8);
+  const int64_t last = (60 + 720 + 200 + 600) * kSecond;
+  std::vector<uint32_t> seedBefore(static_cast<size_t>(last + 1));
+  std::vector<bool> drew(static_cast<size_t>(last + 1));
+  for (int64_t f = 1; f <= last; ++f) {
+    seedBefore[static_cast<size_t>(f)] = h.engine.RandomSeed;
+    h.RunFrames(1);
+    drew[static_cast<size_t>(f)] = h.engine.RandomSeed != seedBefore[static_cast<size_t>(f)];
+  }
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  const auto pad1 = LivesOf(lives, "MA_THEME_pad1");
+  const auto ghost = LivesOf(lives, "MA_THEME_ghost");
+  const auto pad2 = LivesOf(lives, "MA_THEME_pad2");
+  const auto ostinato = LivesOf(lives, "MA_THEME_ostinato");
+  ASSERT_GE(pad1.size(), 4u);
+  ASSERT_GE(pad2.size(), 2u);
+  ASSERT_GE(ostinato.size(), 1u);
+
+  // Nothing is drawn in a call unless something has just started, ended or switched (a
+  // picker draws its next delay in the call after its group fell silent), or a pad2 request
+  // was dropped beside the ghost or the ostinato in the call before.
+  std::vector<bool> happened(static_cast<size_t>(last + 2));
+  for (const Event& e : events)
+    if (e.kind != "caption" && e.kind != "play")
+      happened[static_cast<size_t>(e.frame)] = true;
+  for (int64_t f = 2; f <= last; ++f) {
+    const bool dropSeason = SoundingAt(ghost, "MA_THEME_ghost", f - 1) ||
+                            SoundingAt(ostinato, "MA_THEME_ostinato", f - 1);
+    if (drew[static_cast<size_t>(f)] && !dropSeason) {
+      EXPECT_TRUE(happened[static_cast<size_t>(f)] || happened[static_cast<size_t>(f - 1)])
+          << "a draw in the quiet frame " << f;
+    }
+  }
+  // pad1's hold is the first draw of the call that starts it.
+  for (const Life& p : pad1) {
+    const uint32_t seed = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
+    const std::string hold = std::to_string(3600 + Draw(seed, 1801));
+    EXPECT_EQ(p.args, (Args{"loop", "40", "90", hold, "90"})) << "frame " << p.start;
+  }
+  // pad2's hold is drawn in the call that starts it, after at most one delay draw.
+  for (const Life& p : pad2) {
+    const uint32_t s1 = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
+    const uint32_t s2 = NextSeed(s1);
+    ASSERT_EQ(p.args.size(), 5u);
+    const std::string hold = p.args[3];
+    EXPECT_TRUE(hold == std::to_string(600 + Draw(s1, 601)) ||
+                hold == std::to_string(600 + Draw(s2, 601)))
+        << "frame " << p.start << " hold " << hold;
+    EXPECT_EQ((Args{p.args[0], p.args[1], p.args[2], p.args[4]}), (Args{"loop", "40", "0", "450"}));
+  }
+
+  // pad1 and the ghost take turns without a pause.
+  std::vector<Life> pair;
+  std::merge(pad1.begin(), pad1.end(), ghost.begin(), ghost.end(), std::back_inserter(pair),
+             [](const Life& a, const Life& b) { return a.start < b.start; });
+  ExpectCycle(pair, {"MA_THEME_pad1", "MA_THEME_ghost"});
+  for (size_t i = 1; i < pair.size(); ++i)
+    if (SameSection(spans, pair[i - 1].end, pair[i].start)) {
+      EXPECT_EQ(pair[i].start, pair[i - 1].end + 1) << pair[i].name;
+    }
+
+  // The ostinato starts only with a ghost.
+  for (const Life& o : ostinato) {
+    EXPECT_EQ(o.args, (Args{"loop", "35", "0", "660", "900"}));
+    EXPECT_TRUE(SoundingAt(ghost, "MA_THEME_ghost", o.start) &&
+                SoundingAt(ghost, "MA_THEME_ghost", o.start)->start == o.start)
+        << "frame " << o.start;
+  }
+  // pad2 never starts beside the ghost or the ostinato, and only while pad1 sounds.
+  for (const Life& p : pad2) {
+    EXPECT_TRUE(SoundingAt(pad1, "MA_THEME_pad1", p.start)) << p.start;
+    EXPECT_FALSE(SoundingAt(ghost, "MA_THEME_ghost", p.start)) << p.start;
+    EXPECT_FALSE(SoundingAt(ostinato, "MA_THEME_ostinato", p.start)) << p.start;
+  }
+  // A pad2 still sounding when the ghost comes fades out over 30 ticks, once.
+  int fades = 0;
+  for (const Event& e : events) {
+    if (e.kind != "fade" || e.name != "MA_THEME_pad2" || e.args.at(0) != "30")
+      continue;
+    ++fades;
+    const Life* g = SoundingAt(ghost, "MA_THEME_ghost", e.frame);
+    ASSERT_TRUE(g) << e.frame;
+    EXPECT_LE(e.frame - g->start, 1) << e.frame;
+  }
+  int overlaps = 0;
+  for (const Life& g : ghost)
+    overlaps += SoundingAt(pad2, "MA_THEME_pad2", g.start) && !SpanAt(spans, g.start)->phase;
+  EXPECT_EQ(fades, overlaps);
+  EXPECT_GT(overlaps, 0) << "the run should show a pad2 that gives way to the ghost";
+
+  // Bass, harp and melody join only while pad1 sounds; the melody plays in order.
+  for (const char* prefix : {"MA_THEME_bass", "MA_THEME_harp", "MA_THEME_mldy"}) {
+    const auto group = LivesOf(lives, prefix);
+    EXPECT_FALSE(group.empty()) << prefix;
+    for (const Life& l : group)
+      EXPECT_TRUE(SoundingAt(pad1, "MA_THEME_pad1", l.start)) << l.name << " " << l.start;
+  }
+  ExpectCycle(LivesOf(lives, "MA_THEME_mldy"),
+              {"MA_THEME_mldy1", "MA_THEME_mldy2", "MA_THEME_mldy3", "MA_THEME_mldy4",
+               "MA_THEME_mldy5", "MA_THEME_mldyB1", "MA_THEME_mldyB2", "MA_THEME_mldyB3",
+               "MA_THEME_mldyC1", "MA_THEME_mldyC2", "MA_THEME_mldyC3"});
+  for (const Life& l : LivesOf(lives, "MA_THEME_bass"))
+    EXPECT_EQ(l.args, (Args{"loop", "50", "0", "450", "300"}));
+}
+
+// ---- MA_M1 ----
+
+TEST(MaM1, MelodyStartsOnThePadsLoopBoundaries) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_M1_pad", kPadLoopSeconds}});
+  h.Play(9);
+  h.RunSeconds(1 + 720 + 200 + 300);
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  const auto pad = LivesOf(lives, "MA_M1_pad");
+  ASSERT_EQ(pad.size(), 2u) << "one kept pad per section";
+  EXPECT_EQ(pad[0].start, kSecond);
+  EXPECT_EQ(pad[0].args, (Args{"loop", "50", "90", "65535", "0"}));
+  EXPECT_EQ(pad[1].start, spans.at(2).begin);
+
+  const auto melody = LivesOf(lives, "MA_M1_mldy");
+  ASSERT_GE(melody.size(), 10u);
+  ExpectCycle(melody, {"MA_M1_mldy1", "MA_M1_mldy2", "MA_M1_mldy3"});
+  for (size_t i = 0; i < melody.size(); ++i) {
+    const Life* gate = SoundingAt(pad, "MA_M1_pad", melody[i].start);
+    ASSERT_TRUE(gate) << melody[i].start;
+    EXPECT_TRUE(OnBoundary(*gate, melody[i].start, kPadLoop)) << melody[i].start;
+    EXPECT_EQ(melody[i].args, (Args{"once", "40"}));
+    if (i > 0 && SameSection(spans, melody[i - 1].end, melody[i].start)) {
+      const int64_t gap = melody[i].start - melody[i - 1].end;
+      EXPECT_GE(gap, Ticks(450) - kSlack);
+      EXPECT_LE(gap, Ticks(900) + kPadLoop + kSlack);
+    }
+  }
+  for (const char* prefix : {"MA_M1_stinger", "MA_M1_metal", "MA_M1_hit", "MA_M1_squeal"})
+    EXPECT_FALSE(LivesOf(lives, prefix).empty()) << prefix;
+}
+
+TEST(MaM1, AMissingPadIsAskedForOnEveryCallAndTheMelodyGoesOn) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {}, {"MA_M1_pad"});
+  h.Play(9);
+  h.RunSeconds(120);
+  const auto lives = Lives(Parse(h.events));
+  EXPECT_TRUE(LivesOf(lives, "MA_M1_pad").empty());
+  EXPECT_GT(h.LinesWith("\tmissing\tMA_M1_pad").size(), 100u);
+  EXPECT_FALSE(LivesOf(lives, "MA_M1_mldy").empty());
+}
+
+// ---- MA_M2 ----
+
+TEST(MaM2, OstinatoWaits4200TicksThenMeetsThePad) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_M2_pad", kPadLoopSeconds}});
+  h.Play(10);
+  h.RunSeconds(1 + 720);
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  const auto pad = LivesOf(lives, "MA_M2_pad");
+  const auto ostinato = LivesOf(lives, "MA_M2_ostinato");
+  ASSERT_EQ(pad.size(), 1u);
+  ASSERT_GE(ostinato.size(), 2u);
+  int64_t silentSince = spans.at(0).begin; // the picker's first call
+  for (const Life& o : ostinato) {
+    EXPECT_EQ(o.args, (Args{"loop", "50", "180", "3900", "360"}));
+    EXPECT_TRUE(OnBoundary(pad[0], o.start, kPadLoop)) << o.start;
+    EXPECT_GE(o.start - silentSince, Ticks(4200) - kSlack);
+    EXPECT_LE(o.start - silentSince, Ticks(4200) + kPadLoop + kSlack);
+    silentSince = o.end;
+  }
+}
+
+TEST(MaM2, MelodySeriesTakeTurnsAndKeepTheirPlaceAcrossPlays) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_M2_pad", kPadLoopSeconds}});
+  const std::vector<std::string> seriesA = {"MA_M2_mldy1_1", "MA_M2_mldy1_2", "MA_M2_mldy1_3",
+                                            "MA_M2_mldy1_4", "MA_M2_mldy1_5"};
+  const std::vector<std::string> seriesB = {"MA_M2_mldy2", "MA_M2_mldy3", "MA_M2_mldy4",
+                                            "MA_M2_mldy5", "MA_M2_mldy6"};
+  auto inB = [&](const std::string& name) {
+    return std::find(seriesB.begin(), seriesB.end(), name) != seriesB.end();
+  };
+  h.Play(10);
+  // Play the track again in the middle of series B.
+  ASSERT_TRUE(
+      h.RunUntil([&] { return h.LinesWith("\tstart\tMA_M2_mldy3\t").size() == 1; }, 720 * kSecond));
+  h.RunSeconds(5);
+  h.Play(10);
+  h.RunSeconds(600);
+
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  const auto pads = LivesOf(lives, "MA_M2_pad");
+  const auto melody = LivesOf(lives, "MA_M2_mldy");
+  ASSERT_GE(melody.size(), 22u);
+  std::vector<std::string> order = seriesA;
+  order.insert(order.end(), seriesB.begin(), seriesB.end());
+  ExpectCycle(melody, order);
+
+  for (size_t i = 0; i < melody.size(); ++i) {
+    const Life& m = melody[i];
+    EXPECT_EQ(m.args, (Args{"once", "50"}));
+    const bool b = inB(m.name);
+    if (b) {
+      const Life* gate = SoundingAt(pads, "MA_M2_pad", m.start);
+      ASSERT_TRUE(gate) << m.name << " " << m.start;
+      EXPECT_TRUE(OnBoundary(*gate, m.start, kPadLoop)) << m.name << " " << m.start;
+    }
+    if (i == 0 || !SameSection(spans, melody[i - 1].start, m.start))
+      continue;
+    // Within a series the delay runs from the previous stem's end; at a change of series
+    // the other picker starts counting in the call after the last stem was requested.
+    const bool change = b != inB(melody[i - 1].name);
+    const int64_t from = change ? melody[i - 1].start : melody[i - 1].end;
+    if (!SameSection(spans, from, m.start))
+      continue;
+    const int64_t gap = m.start - from;
+    EXPECT_GE(gap, Ticks(b ? 900 : 450) - kSlack) << m.name << " " << m.start;
+    EXPECT_LE(gap, b ? Ticks(974) + kPadLoop + kSlack : Ticks(900) + kSlack)
+        << m.name << " " << m.start;
+  }
+}
+
+// ---- MA_M3 ----
+
+TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
+  TrackHarness h;
+  h.AddAllStems(4.0, 20.0, {{"MA_M3_pad1", kPadLoopSeconds}, {"MA_M3_pad2", kPadLoopSeconds}});
+  h.Play(11);
+  h.RunSeconds(1 + 720 + 200 + 720);
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  const auto pads = LivesOf(lives, "MA_M3_pad");
+  ASSERT_GE(pads.size(), 10u);
+  ExpectCycle(pads, {"MA_M3_pad1", "MA_M3_pad2"});
+  EXPECT_EQ(pads[0].start, spans.at(0).begin + 1);
+  for (size_t i = 0; i < pads.size(); ++i) {
+    const bool first = pads[i].name == "MA_M3_pad1";
+    EXPECT_EQ(pads[i].args, (Args{"loop", "50", "30", first ? "5686" : "2376", "30"}));
+    if (i > 0 && SameSection(spans, pads[i - 1].end, pads[i].start)) {
+      EXPECT_EQ(pads[i].start, pads[i - 1].end + 1);
+    }
+  }
+
+  const auto melody = LivesOf(lives, "MA_M3_mldy");
+  ASSERT_GE(melody.size(), 12u);
+  ExpectCycle(melody, {"MA_M3_mldy1", "MA_M3_mldy2", "MA_M3_mldy3"});
+  // First play: the delays are not set yet and start as 300 .. 600.
+  EXPECT_GE(melody[0].start - spans.at(0).begin, Ticks(300) - kSlack);
+  EXPECT_LE(melody[0].start - spans.at(0).begin, Ticks(600) + kPadLoop + kSlack);
+  bool sawPad2 = false;
+  int64_t longestRunGap = 0;
+  int64_t longestPause = 0;
+  for (size_t i = 0; i < melody.size(); ++i) {
+    const Life& m = melody[i];
+    const Life* gate = nullptr;
+    for (const Life& p : pads)
+      if (p.SoundsAt(m.start))
+        gate = &p;
+    ASSERT_TRUE(gate) << m.name << " " << m.start;
+    EXPECT_TRUE(OnBoundary(*gate, m.start, kPadLoop)) << m.name << " " << m.start;
+    sawPad2 = sawPad2 || gate->name == "MA_M3_pad2";
+    if (i == 0 || !SameSection(spans, melody[i - 1].end, m.start))
+      continue;
+    const bool afterThird = melody[i - 1].name == "MA_M3_mldy3";
+    const int64_t gap = m.start - melody[i - 1].end;
+    EXPECT_GE(gap, Ticks(afterThird ? 1800 : 300) - kSlack) << m.name << " " << m.start;
+    EXPECT_LE(gap, Ticks(afterThird ? 5400 : 600) + kPadLoop + kSlack) << m.name << " " << m.start;
+    int64_t& longest = afterThird ? longestPause : longestRunGap;
+    longest = std::max(longest, gap);
+  }
+  EXPECT_TRUE(sawPad2) << "the run should gate the melody on both pads";
+  // The drawn delays spread over their ranges.
+  EXPECT_GT(longestRunGap, Ticks(450));
+  EXPECT_GT(longestPause, Ticks(3600));
+}
+
+// ---- Sections and the HOLO_D interludes ----
+
+TEST(MaSections, SectionsAlternateWithInterludesThatMayPlayOneHoloD) {
+  TrackHarness h;
+  h.AddAllStems();
+  h.Play(9);
+  h.RunSeconds(4 * 920);
+  const auto events = Parse(h.events);
+  const auto lives = Lives(events);
+  const auto spans = Spans(events);
+  ASSERT_EQ(spans.size(), 8u);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    EXPECT_EQ(spans[i].phase, static_cast<int>(i % 2));
+    EXPECT_EQ(spans[i].countdown, i % 2 ? 200 : 720);
+    if (i > 0) {
+      EXPECT_EQ(spans[i].begin - spans[i - 1].begin, spans[i - 1].countdown * kSecond);
+    }
+  }
+  // Every voice of a section fades over 600 ticks when it ends.
+  for (const Span& s : spans) {
+    if (s.phase != 1)
+      continue;
+    for (const Life& l : lives)
+      if (l.SoundsAt(s.begin) && l.start < s.begin) {
+        EXPECT_FALSE(h.LinesWith(std::to_string(s.begin) + "\tfade\t" + l.name + "\t600").empty())
+            << l.name;
+      }
+  }
+  const auto holo = LivesOf(lives, "HOLO_");
+  for (const Life& l : holo) {
+    EXPECT_TRUE(l.name == "HOLO_D1" || l.name == "HOLO_D2") << l.name;
+    EXPECT_EQ(l.args, (Args{"once", "50"}));
+    const Span* s = SpanAt(spans, l.start);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->phase, 1);
+    EXPECT_GE(l.start - s->begin, 1 + Ticks(300) - kSlack);
+    EXPECT_LE(l.start - s->begin, 1 + Ticks(600) + kSlack);
+  }
+  for (const Span& s : spans) {
+    const auto n =
+        std::count_if(holo.begin(), holo.end(), [&](const Life& l) { return s.Holds(l.start); });
+    EXPECT_LE(n, 1);
+  }
+}
+
+// ---- Auto-advance ----
+
+struct AdvanceCase {
+  int32_t row;
+  int32_t next;
+  int64_t sectionStart; // frame
+};
+
+class MaAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(MaAdvance, EachTrackMovesOnAtTheEndOfItsFirstSection) {
+  const AdvanceCase c = GetParam();
+  TrackHarness h;
+  h.AddAllStems();
+  h.player.AutoAdvanceItemClick(true);
+  h.Play(c.row);
+  const int64_t end = c.sectionStart + 720 * kSecond;
+  ASSERT_TRUE(h.RunUntil([&] { return h.LinesWith("\tplay\t").size() == 2; }, end + 3000));
+  const auto events = Parse(h.events);
+  const auto spans = Spans(events);
+  ASSERT_GE(spans.size(), 2u);
+  EXPECT_EQ(spans[0].phase, 0);
+  EXPECT_EQ(spans[0].begin, c.sectionStart);
+  EXPECT_EQ(spans[1].phase, 1);
+  EXPECT_EQ(spans[1].begin, end);
+  EXPECT_EQ(spans[1].countdown, 720) << "the section ends in a pending advance";
+  EXPECT_EQ(h.LinesWith("\tplay\t").back(),
+            std::to_string(h.frame) + "\tplay\t" + std::to_string(c.next));
+  // The voices fade over 600 ticks; a HOLO_D of this interlude must have played out too.
+  EXPECT_GE(h.frame, end + Ticks(600));
+  EXPECT_LE(h.frame, end + 1 + Ticks(600) + 4 * kSecond + kSlack);
+  EXPECT_EQ(h.player.SelectedRow(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MaAdvance,
+                         ::testing::Values(AdvanceCase{7, 9, (1 + 135) * kSecond},
+                                           AdvanceCase{8, 9, kSecond}, AdvanceCase{9, 10, kSecond},
+                                           AdvanceCase{10, 11, kSecond},
+                                           AdvanceCase{11, 12, kSecond}));
+
+} // namespace
+} // namespace orvalis::testing
