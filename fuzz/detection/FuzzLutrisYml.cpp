@@ -1,0 +1,11 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "detection/WinePrefixes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)orvalis::ParseLutrisPrefixes(std::string_view(reinterpret_cast<const char*>(data), size),
+                                     "/home/user");
+  return 0;
+}

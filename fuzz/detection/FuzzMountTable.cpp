@@ -1,0 +1,10 @@
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/MountTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)orvalis::ParseMountTable(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "FctsStr.h"
+
+#include <algorithm>
+
+namespace orvalis {
+
+namespace {
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+} // namespace
+
+std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement) {
+  if (find.empty())
+    return text;
+  for (size_t at = text.find(find); at != std::string::npos;
+       at = text.find(find, at + replacement.size())) {
+    text.replace(at, find.size(), replacement);
+  }
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+std::string WithTrailingSlash(std::string folder) {
+  if (folder.empty())
+    return folder;
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  if (folder != "/")
+    folder += '/';
+  return folder;
+}
+
+std::optional<WindowsPath> SplitWindowsPath(std::string_view path) {
+  const char letter = path.empty() ? 0 : Lower(path[0]);
+  if (letter < 'a' || letter > 'z' || path.size() < 2 || path[1] != ':')
+    return std::nullopt;
+  if (path.size() > 2 && path[2] != '\\' && path[2] != '/')
+    return std::nullopt;
+  WindowsPath result{letter, {}};
+  size_t pos = 2;
+  while (pos < path.size()) {
+    const size_t end = std::min(path.find_first_of("\\/", pos), path.size());
+    if (end > pos)
+      result.components.emplace_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return result;
+}
+
+} // namespace orvalis

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvalis {
+
+// Every occurrence of find in text, from left to right, replaced by replacement; the search
+// goes on after the inserted text and never looks into it. Exact, case-sensitive matching.
+// An empty find leaves the text unchanged.
+std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement);
+
+// ASCII letters compared without regard to case, as Windows compares file and key names.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// The folder path with exactly one '/' at its end.
+std::string WithTrailingSlash(std::string folder);
+
+// A Windows path that starts with a drive ("C:\Program Files\..."): the drive letter in
+// lower case and the names between separators ('\' or '/'), empty ones left out.
+struct WindowsPath {
+  char drive = 0;
+  std::vector<std::string> components;
+};
+std::optional<WindowsPath> SplitWindowsPath(std::string_view path);
+
+} // namespace orvalis

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "StemFolder.h"
+#include "platform/IniFile.h"
+
+namespace orvalis::testing {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The lines of a text without the blank ones, whose number the INI writer chooses.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty())
+      lines.push_back(line);
+  return lines;
+}
+
+TEST(IniFile, NamesCompareWithoutCaseAndKeysMayHoldSpaces) {
+  IniFile ini("unused");
+  ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n");
+  EXPECT_EQ(ini.Get("tracks", "END CREDITS"), "The end");
+  EXPECT_EQ(ini.Get("Tracks", "menu"), "");
+  EXPECT_EQ(ini.Get("Tracks", "LEIS_SAAV1"), std::nullopt);
+  ini.Set("TRACKS", "end credits", "Fin");
+  ini.Remove("tracks", "Menu");
+  ini.Remove("tracks", "absent");
+  EXPECT_EQ(ini.Text(), "[Tracks]\nEnd Credits=Fin\n");
+}
+
+TEST(IniFile, SaveKeepsWhatItDidNotTouch) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("config.ini", "# top\n[config]\n; about source\nsource=/a/\n"
+                                                     "[Tracks]\nMENU=Start\n\n; the end\n");
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  ini.Set("config", "source", "/b/");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  EXPECT_EQ(Lines(ReadAll(path)),
+            (std::vector<std::string>{"# top", "[config]", "; about source", "source=/b/",
+                                      "[Tracks]", "MENU=Start", "; the end"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "a temporary file was left behind";
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndIsCreatedWithItsFolders) {
+  StemFolder dir;
+  IniFile ini(dir.Path() + "a/b/config.ini");
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  EXPECT_EQ(ini.Get("config", "source"), std::nullopt);
+  ini.Set("config", "source", "/x/");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  EXPECT_EQ(ReadAll(dir.Path() + "a/b/config.ini"), "[config]\nsource=/x/\n");
+}
+
+TEST(IniFile, SavingThroughALinkKeepsTheLink) {
+  StemFolder dir;
+  const std::string target = dir.AddFile("real.ini", "[a]\nk=1\n");
+  std::filesystem::create_symlink(target, dir.Path() + "config.ini");
+  IniFile ini(dir.Path() + "config.ini");
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  ini.Set("a", "k", "2");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "config.ini"));
+  EXPECT_EQ(ReadAll(target), "[a]\nk=2\n");
+}
+
+TEST(IniFile, UnreadableFileIsNeverOverwritten) {
+  StemFolder dir;
+  std::filesystem::create_directories(dir.Path() + "folder.ini");
+  const std::string large = dir.AddFile("large.ini", std::string(IniFile::kMaxBytes + 1, 'x'));
+  for (const std::string& path : {dir.Path() + "folder.ini", large}) {
+    IniFile ini(path);
+    const std::optional<std::string> loadError = ini.Load();
+    ASSERT_TRUE(loadError) << path;
+    EXPECT_NE(loadError->find(path), std::string::npos);
+    ini.Set("config", "source", "/x/");
+    const std::optional<std::string> saveError = ini.Save();
+    ASSERT_TRUE(saveError) << path;
+    EXPECT_NE(saveError->find(path), std::string::npos);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "folder.ini"));
+  EXPECT_EQ(std::filesystem::file_size(large), IniFile::kMaxBytes + 1);
+}
+
+} // namespace
+} // namespace orvalis::testing
