@@ -1,0 +1,45 @@
+#include "player/TrackNamesFile.h"
+
+#include <stdexcept>
+
+#include "platform/IniFile.h"
+#include "player/Player.h"
+#include "scripts/TrackTable.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr const char* kSection = "Tracks";
+constexpr size_t kMaxNameLength = 2047; // longer values are cut here
+
+} // namespace
+
+void LoadTrackNames(const std::string& path, Player& player) {
+  IniFile file(path);
+  file.Load();
+  for (int32_t row = 0; row < kTrackCount; ++row) {
+    const std::string key = DefaultTrackNames[static_cast<size_t>(row)];
+    std::string name = file.Get(kSection, key).value_or(key);
+    if (name.size() > kMaxNameLength)
+      name.resize(kMaxNameLength);
+    player.SetTrackName(row, name);
+  }
+}
+
+void SaveTrackNames(const std::string& path, const Player& player) {
+  IniFile file(path);
+  file.Load(); // an unreadable file makes Save fail, never overwrites it
+  for (int32_t row = 0; row < kTrackCount; ++row) {
+    const std::string key = DefaultTrackNames[static_cast<size_t>(row)];
+    const std::string name = player.TrackName(row);
+    if (name != key)
+      file.Set(kSection, key, name);
+    else
+      file.Remove(kSection, key);
+  }
+  if (auto error = file.Save())
+    throw std::runtime_error(*error);
+}
+
+} // namespace orvalis

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StemFolder.h"
+#include "TrackHarness.h"
+#include "player/TrackNamesFile.h"
+
+namespace orvalis::testing {
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct TrackNamesFileTest : ::testing::Test {
+  StemFolder dir;
+  std::string path = dir.Path() + "Thandry/Orvalis/config.ini";
+  TrackHarness h;
+};
+
+TEST_F(TrackNamesFileTest, MissingFileGivesTheDefaultNames) {
+  LoadTrackNames(path, h.player);
+  EXPECT_EQ(h.player.TrackName(0), "MENU");
+  EXPECT_EQ(h.player.TrackName(26), "End Credits");
+}
+
+TEST_F(TrackNamesFileTest, ReadsNamesByDefaultNameWithEmptyValuesAndAnyKeyCase) {
+  dir.AddFile("Thandry/Orvalis/config.ini",
+              "[tracks]\nleis_saav1=\nEnd Credits=The End\nMA_M2=Gulls\n");
+  LoadTrackNames(path, h.player);
+  EXPECT_EQ(h.player.TrackName(1), "");
+  EXPECT_EQ(h.player.TrackName(26), "The End");
+  EXPECT_EQ(h.player.TrackName(10), "Gulls");
+  EXPECT_EQ(h.player.TrackName(2), "LEIS_SAAV2");
+}
+
+TEST_F(TrackNamesFileTest, LongNamesAreCutAt2047Characters) {
+  dir.AddFile("Thandry/Orvalis/config.ini", "[Tracks]\nMENU=" + std::string(3000, 'x') + "\n");
+  LoadTrackNames(path, h.player);
+  EXPECT_EQ(h.player.TrackName(0).size(), 2047u);
+}
+
+TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
+  dir.AddFile("Thandry/Orvalis/config.ini",
+              "; mine\n[Other]\nkeep=1\n[Tracks]\nLEMT=Old\nNotATrack=stays\n");
+  h.player.SetTrackName(0, "menu"); // letter case counts
+  h.player.SetTrackName(1, "");
+  h.player.SetTrackName(26, "The End");
+  SaveTrackNames(path, h.player);
+  TrackHarness fresh;
+  LoadTrackNames(path, fresh.player);
+  EXPECT_EQ(fresh.player.TrackName(0), "menu");
+  EXPECT_EQ(fresh.player.TrackName(1), "");
+  EXPECT_EQ(fresh.player.TrackName(26), "The End");
+  EXPECT_EQ(fresh.player.TrackName(6), "LEMT"); // its default again: the key is gone
+  const std::string text = Read(path);
+  EXPECT_NE(text.find("; mine"), std::string::npos);
+  EXPECT_NE(text.find("keep=1"), std::string::npos);
+  EXPECT_NE(text.find("NotATrack=stays"), std::string::npos);
+  EXPECT_EQ(text.find("LEMT"), std::string::npos);
+}
+
+TEST_F(TrackNamesFileTest, AFailedWriteNamesTheFile) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root may write anywhere";
+  const std::string locked = dir.Path() + "locked";
+  mkdir(locked.c_str(), 0500);
+  h.player.SetTrackName(0, "x");
+  try {
+    SaveTrackNames(locked + "/config.ini", h.player);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(locked + "/config.ini"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
+  // A folder where the file should be cannot be read as a file, also by root.
+  const std::string odd = dir.Path() + "odd.ini";
+  mkdir(odd.c_str(), 0700);
+  h.player.SetTrackName(0, "x");
+  EXPECT_THROW(SaveTrackNames(odd, h.player), std::runtime_error);
+}
+
+} // namespace
+} // namespace orvalis::testing
