@@ -144,9 +144,8 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
       return;
     }
     uint32_t count = 0;
-    const float* in =
-        source.Frames(read, static_cast<uint32_t>(std::min<uint64_t>(limit - read, frames - done)),
-                      count);
+    const float* in = source.Frames(
+        read, static_cast<uint32_t>(std::min<uint64_t>(limit - read, frames - done)), count);
     Blend(voice, in, out ? out + size_t{done} * 2 : nullptr, count);
     source.Consume(count);
     done += count;
@@ -178,8 +177,8 @@ void Mixer::Blend(Voice& voice, const float* in, float* out, uint32_t frames) {
     const uint32_t sliding = std::min(frames, voice.slideTotal - voice.slideDone);
     if (!out) {
       voice.slideDone += sliding;
-      voice.volume = SlideValue(voice.slideFrom, voice.slideTarget, voice.slideDone,
-                                voice.slideTotal);
+      voice.volume =
+          SlideValue(voice.slideFrom, voice.slideTarget, voice.slideDone, voice.slideTotal);
       i = sliding;
     }
     for (; i < sliding; ++i) {

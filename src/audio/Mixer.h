@@ -23,10 +23,10 @@ struct Command {
     Play, // flag: from the start
     Stop,
     Pause,
-    SetLoop, // flag
-    SetVolume, // value
-    Slide,     // value: target, samples
-    SetNotice, // kind
+    SetLoop,      // flag
+    SetVolume,    // value
+    Slide,        // value: target, samples
+    SetNotice,    // kind
     GlobalVolume, // value: factor
   };
   Op op = Op::Detach;
@@ -59,7 +59,9 @@ public:
   bool Post(const Command& command) { return commands_.Push(command); }
   // Commands applied so far, counted from 1 in posting order.
   uint64_t Applied() const { return applied_.load(std::memory_order_acquire); }
-  float Volume(uint32_t slot) const { return published_[slot].volume.load(std::memory_order_relaxed); }
+  float Volume(uint32_t slot) const {
+    return published_[slot].volume.load(std::memory_order_relaxed);
+  }
   bool Sliding(uint32_t slot) const {
     return published_[slot].sliding.load(std::memory_order_relaxed);
   }

@@ -59,8 +59,7 @@ std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path) {
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     soxr_error_t failure = nullptr;
-    source->resampler_ =
-        soxr_create(source->rate_, kMixRate, 2, &failure, &io, &quality, &runtime);
+    source->resampler_ = soxr_create(source->rate_, kMixRate, 2, &failure, &io, &quality, &runtime);
     if (failure || !source->resampler_)
       return nullptr;
     source->pending_.resize(size_t{readFrames} * 2);
@@ -150,9 +149,8 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
     }
     size_t used = 0;
     size_t made = 0;
-    const soxr_error_t failure =
-        soxr_process(resampler_, &pending_[size_t{pendingStart_} * 2], pendingCount_, &used, out,
-                     capacity, &made);
+    const soxr_error_t failure = soxr_process(resampler_, &pending_[size_t{pendingStart_} * 2],
+                                              pendingCount_, &used, out, capacity, &made);
     if (failure || (used == 0 && made == 0))
       used = pendingCount_; // input the resampler refuses is dropped, never retried for ever
     pendingStart_ += static_cast<uint32_t>(used);

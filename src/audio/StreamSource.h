@@ -19,8 +19,8 @@ constexpr uint32_t kMixRate = 44100;
 // where the data of a restart (a new epoch) begins.
 struct Marker {
   enum class Kind : uint8_t {
-    PassEnd,  // the file ended here; the next pass follows when the stream loops
-    LastEnd,  // the file ended here and nothing follows (it cannot be read again)
+    PassEnd, // the file ended here; the next pass follows when the stream loops
+    LastEnd, // the file ended here and nothing follows (it cannot be read again)
     EpochStart,
   };
   uint64_t position = 0; // in frames written since the stream was opened
@@ -87,8 +87,8 @@ private:
   Phase phase_ = Phase::Reading;
   bool finished_ = false; // a LastEnd was marked
   uint32_t epoch_ = 0;
-  uint64_t passIn_ = 0;  // frames read from the file in this pass
-  uint64_t passOut_ = 0; // frames written at 44.1 kHz in this pass
+  uint64_t passIn_ = 0;           // frames read from the file in this pass
+  uint64_t passOut_ = 0;          // frames written at 44.1 kHz in this pass
   std::vector<float> fileFrames_; // interleaved as in the file
   std::vector<float> pending_;    // stereo frames read but not yet resampled
   uint32_t pendingStart_ = 0;
