@@ -7,9 +7,9 @@ namespace orvalis::audio {
 
 namespace {
 
-// Idle pause between rounds: well under a mixed block, so that a restart or a loop switched
-// on late is read ahead long before the mixer needs it.
-constexpr auto kIdlePause = std::chrono::milliseconds(3);
+// Idle pause between rounds: short against the read-ahead, so a ring never runs low; a
+// restart waits at most this long for its first data.
+constexpr auto kIdlePause = std::chrono::milliseconds(50);
 
 } // namespace
 

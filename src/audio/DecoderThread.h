@@ -11,7 +11,7 @@
 namespace orvalis::audio {
 
 // The one thread that keeps the read-ahead of every open stream filled, so that mixing
-// never waits for a file. It looks at every stream a few times per mixed block.
+// never waits for a file. It looks at every stream every few milliseconds.
 class DecoderThread {
 public:
   DecoderThread();

@@ -6,11 +6,18 @@ namespace orvalis::audio {
 
 namespace {
 
-float SlideValue(float from, float target, uint32_t done, uint32_t total) {
-  if (done >= total)
-    return target;
-  return from + static_cast<float>(double{target - from} * done / total);
-}
+// A slide moves the volume from `from` to `target` in `total` equal steps, one per frame.
+struct Slide {
+  float from;
+  float target;
+  uint32_t total;
+
+  double Step() const { return (double{target} - from) / total; }
+  // The volume after `done` steps; the last step reaches the target exactly.
+  float After(uint32_t done) const {
+    return done >= total ? target : from + static_cast<float>(Step() * done);
+  }
+};
 
 } // namespace
 
@@ -171,34 +178,43 @@ bool Mixer::PassMarker(Voice& voice, uint32_t done) {
   return false;
 }
 
-void Mixer::Blend(Voice& voice, const float* in, float* out, uint32_t frames) {
+// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
+// moving a running slide on by one step per frame. The loops are kept simple enough for the
+// compiler to vectorise them.
+// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
+// moving a running slide on by one step per frame. The loops are kept simple enough for the
+// compiler to vectorise them.
+void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict out,
+                  uint32_t frames) {
   uint32_t i = 0;
   if (voice.slideTotal > 0) {
-    const uint32_t sliding = std::min(frames, voice.slideTotal - voice.slideDone);
-    if (!out) {
-      voice.slideDone += sliding;
-      voice.volume =
-          SlideValue(voice.slideFrom, voice.slideTarget, voice.slideDone, voice.slideTotal);
-      i = sliding;
+    const Slide slide{voice.slideFrom, voice.slideTarget, voice.slideTotal};
+    const uint32_t first = voice.slideDone;
+    const uint32_t sliding = std::min(frames, slide.total - first);
+    voice.slideDone += sliding;
+    voice.volume = slide.After(voice.slideDone);
+    // Frame k of this run plays at the volume after k + 1 steps; a last step plays at the
+    // target, with the frames after it.
+    const uint32_t ramp = voice.slideDone == slide.total ? sliding - 1 : sliding;
+    if (out) {
+      const float base = slide.After(first) * global_;
+      const float step = static_cast<float>(slide.Step()) * global_;
+      for (; i < ramp; ++i) {
+        const float gain = base + step * static_cast<float>(i + 1);
+        out[2 * i] += in[2 * i] * gain;
+        out[2 * i + 1] += in[2 * i + 1] * gain;
+      }
     }
-    for (; i < sliding; ++i) {
-      ++voice.slideDone;
-      voice.volume =
-          SlideValue(voice.slideFrom, voice.slideTarget, voice.slideDone, voice.slideTotal);
-      const float gain = voice.volume * global_;
-      out[2 * i] += in[2 * i] * gain;
-      out[2 * i + 1] += in[2 * i + 1] * gain;
-    }
-    if (voice.slideDone >= voice.slideTotal)
+    i = ramp;
+    if (voice.slideDone == slide.total)
       voice.slideTotal = 0;
   }
   if (!out)
     return;
   const float gain = voice.volume * global_;
-  for (; i < frames; ++i) {
-    out[2 * i] += in[2 * i] * gain;
-    out[2 * i + 1] += in[2 * i + 1] * gain;
-  }
+  const uint32_t end = frames * 2;
+  for (uint32_t j = i * 2; j < end; ++j)
+    out[j] += in[j] * gain;
 }
 
 void Mixer::Raise(const Voice& voice, uint32_t offset) {

@@ -15,6 +15,9 @@ namespace orvalis::audio {
 constexpr uint32_t kSlotBits = 12;
 constexpr uint32_t kSlots = 1u << kSlotBits;
 
+// Frames a real-time output mixes at a time: 11.6 ms, a power of two as SDL wants.
+constexpr uint32_t kDeviceBlockFrames = 512;
+
 // One change to a stream or to the mix, from the library's thread to the mixing thread.
 struct Command {
   enum class Op : uint8_t {
@@ -108,7 +111,7 @@ private:
   void MixVoice(Voice& voice, float* out, uint32_t frames);
   bool FindEpoch(Voice& voice);
   bool PassMarker(Voice& voice, uint32_t done);
-  void Blend(Voice& voice, const float* in, float* out, uint32_t frames);
+  void Blend(Voice& voice, const float* __restrict in, float* __restrict out, uint32_t frames);
   void Raise(const Voice& voice, uint32_t offset);
   void SendNotices();
 

@@ -9,8 +9,6 @@ namespace orvalis::audio {
 
 namespace {
 
-constexpr uint16_t kCallbackFrames = 512; // 11.6 ms; SDL wants a power of two
-
 int16_t ToPcm16(float sample) {
   const float clipped = std::clamp(sample, -1.0f, 1.0f);
   return static_cast<int16_t>(std::lrint(clipped * 32767.0f));
@@ -30,7 +28,7 @@ bool SdlOutput::Open(int index) {
   wanted.freq = static_cast<int>(kMixRate);
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 2;
-  wanted.samples = kCallbackFrames;
+  wanted.samples = kDeviceBlockFrames;
   wanted.callback = &SdlOutput::Callback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};

@@ -7,7 +7,7 @@
 
 namespace orvalis::audio {
 
-// An SDL2 audio device, 44.1 kHz stereo 16-bit, about 10 ms per callback. The callback only
+// An SDL2 audio device, 44.1 kHz stereo 16-bit, 11.6 ms per callback. The callback only
 // mixes: no file access, no allocation, no lock. The SDL audio subsystem must be initialised
 // while the output is open.
 class SdlOutput {

@@ -7,7 +7,7 @@ namespace orvalis::audio {
 
 namespace {
 
-constexpr uint64_t kBlockFrames = kMixRate / 100; // 10 ms, as a device callback
+constexpr uint64_t kBlockFrames = kDeviceBlockFrames;
 // After a longer stall (a suspended machine) the clock skips ahead instead of catching up.
 constexpr uint64_t kMaxCatchUp = kMixRate;
 
@@ -21,28 +21,22 @@ std::chrono::nanoseconds FramesToTime(uint64_t frames) {
 void SilentOutput::Start() {
   if (thread_.joinable())
     return;
-  stop_ = false;
+  stop_.store(false, std::memory_order_relaxed);
   thread_ = std::thread([this] { Run(); });
 }
 
 void SilentOutput::Stop() {
   if (!thread_.joinable())
     return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
+  stop_.store(true, std::memory_order_relaxed);
+  thread_.join(); // within one block
 }
 
 void SilentOutput::Run() {
   using Clock = std::chrono::steady_clock;
   Clock::time_point origin = Clock::now();
   uint64_t mixed = 0;
-  std::unique_lock lock(mutex_);
-  while (!stop_) {
-    lock.unlock();
+  while (!stop_.load(std::memory_order_relaxed)) {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
     const auto due = static_cast<uint64_t>(elapsed) / 1'000'000'000 * kMixRate +
@@ -54,8 +48,8 @@ void SilentOutput::Run() {
       mixer_.Mix(nullptr, frames);
       mixed += frames;
     }
-    lock.lock();
-    wake_.wait_until(lock, origin + FramesToTime(mixed + kBlockFrames), [this] { return stop_; });
+    // A plain timed sleep: the cheapest wait there is, once per block.
+    std::this_thread::sleep_until(origin + FramesToTime(mixed + kBlockFrames));
   }
 }
 

@@ -16,6 +16,9 @@ constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 768000;
 // Samples read from the file at a time, over all its channels.
 constexpr uint32_t kReadSamples = 8192;
+// The ring is topped up once this much of it is free (about 0.14 s), in a few large reads
+// rather than many small ones.
+constexpr uint64_t kRefillFrames = StreamSource::kRingFrames / 4;
 
 // Mono plays on both sides; channels beyond the second go to both sides at half level, and
 // the sum is scaled back so that a full-scale file stays in range.
@@ -54,6 +57,8 @@ std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path) {
   source->rate_ = static_cast<uint32_t>(info.samplerate);
   const uint32_t readFrames = std::max(1u, kReadSamples / source->channels_);
   source->fileFrames_.resize(size_t{readFrames} * source->channels_);
+  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
+    source->shortFrames_.resize(source->fileFrames_.size());
   if (source->rate_ != kMixRate) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -110,6 +115,21 @@ void StreamSource::EndEmpty() {
 }
 
 uint32_t StreamSource::ReadStereo(float* out, uint32_t frames) {
+  if (!shortFrames_.empty()) {
+    // 16-bit PCM, the common case, is read as it lies and scaled here: a plain loop the
+    // compiler vectorises, and one read from the file per call.
+    const auto readFrames = static_cast<uint32_t>(shortFrames_.size() / channels_);
+    const sf_count_t got = sf_readf_short(file_, shortFrames_.data(), std::min(frames, readFrames));
+    if (got <= 0)
+      return 0;
+    const size_t samples = static_cast<size_t>(got) * channels_;
+    float* converted = channels_ == 2 ? out : fileFrames_.data();
+    for (size_t i = 0; i < samples; ++i)
+      converted[i] = static_cast<float>(shortFrames_[i]) * (1.0f / 32768.0f);
+    if (channels_ != 2)
+      ToStereo(converted, channels_, out, static_cast<uint32_t>(got));
+    return static_cast<uint32_t>(got);
+  }
   if (channels_ == 2) {
     const sf_count_t got = sf_readf_float(file_, out, frames);
     return got > 0 ? static_cast<uint32_t>(got) : 0;
@@ -190,6 +210,7 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
 
 bool StreamSource::Fill() {
   bool wrote = false;
+  bool wroteFrames = false;
   for (;;) {
     const uint32_t wanted = wantedEpoch.load(std::memory_order_acquire);
     if (wanted != epoch_) {
@@ -222,7 +243,7 @@ bool StreamSource::Fill() {
     }
     const uint64_t written = write_.load(std::memory_order_relaxed);
     const uint64_t room = kRingFrames - (written - read_.load(std::memory_order_acquire));
-    if (room == 0)
+    if (room == 0 || (!wroteFrames && room < kRefillFrames))
       return wrote;
     uint32_t contiguous = 0;
     float* out = Room(written, static_cast<uint32_t>(room), contiguous);
@@ -230,6 +251,7 @@ bool StreamSource::Fill() {
     if (made > 0) {
       write_.store(written + made, std::memory_order_release);
       wrote = true;
+      wroteFrames = true;
     }
   }
 }

@@ -87,10 +87,11 @@ private:
   Phase phase_ = Phase::Reading;
   bool finished_ = false; // a LastEnd was marked
   uint32_t epoch_ = 0;
-  uint64_t passIn_ = 0;           // frames read from the file in this pass
-  uint64_t passOut_ = 0;          // frames written at 44.1 kHz in this pass
-  std::vector<float> fileFrames_; // interleaved as in the file
-  std::vector<float> pending_;    // stereo frames read but not yet resampled
+  uint64_t passIn_ = 0;              // frames read from the file in this pass
+  uint64_t passOut_ = 0;             // frames written at 44.1 kHz in this pass
+  std::vector<float> fileFrames_;    // interleaved as in the file
+  std::vector<int16_t> shortFrames_; // the same, for 16-bit files
+  std::vector<float> pending_;       // stereo frames read but not yet resampled
   uint32_t pendingStart_ = 0;
   uint32_t pendingCount_ = 0;
 
