@@ -23,7 +23,9 @@ enum class AudioOutput : uint8_t {
 
 // The audio library of the program: streams on WAV and MP3 files (and whatever else
 // libsndfile reads), mixed to 44.1 kHz float stereo. Every AudioLibrary call comes from one
-// thread. The mixing output is fixed at construction; Init's frequency is always 44100.
+// thread. The mixing output is fixed at construction; Init's frequency is always 44100, and
+// Init answers true once streams can play (on the silent output if no device opens). The
+// notice queue given to Init must outlive Free (or the destructor).
 //
 // Offline, a stream started before a Render or Skip call starts at that call's first frame,
 // and every notice of the frames rendered is in the queue when the call returns.
