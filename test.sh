@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with the long
-# sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and
+# the audio tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -18,6 +19,11 @@ echo "== asan+ubsan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE long
+
+echo "== tsan (audio threads)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target audio_tests
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Audio'
 
 echo "== fuzz (short runs)"
 ./scripts/run-fuzzers.sh 5

@@ -1,0 +1,164 @@
+// Timed runs of the audio library, for bench/audio/run.sh:
+//   tone <path.wav> <seconds>      writes a 16-bit stereo 44.1 kHz test tone
+//   offline <files...>             CPU time of decoding alone and of decoding + mixing + slides
+//   playback <seconds> <files...>  real-time play on the silent output: CPU share and memory
+//   device <seconds> <files...>    real-time play on the SDL device: underruns
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "audio/MixerAudio.h"
+
+namespace {
+
+using orvalis::NoticeQueue;
+using orvalis::StreamHandle;
+using orvalis::audio::AudioOutput;
+using orvalis::audio::MixerAudio;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0)
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+int Tone(const char* path, double seconds) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path, SFM_WRITE, &info);
+  if (!file)
+    return 1;
+  const auto frames = static_cast<int64_t>(seconds * 44100);
+  std::vector<float> block(2 * 4410);
+  for (int64_t done = 0; done < frames; done += 4410) {
+    for (int64_t i = 0; i < 4410; ++i) {
+      const double t = double(done + i) / 44100.0;
+      block[size_t(2 * i)] = float(0.3 * std::sin(2 * M_PI * 220 * t) * std::sin(0.7 * t));
+      block[size_t(2 * i + 1)] = float(0.3 * std::sin(2 * M_PI * 331 * t));
+    }
+    sf_writef_float(file, block.data(), 4410);
+  }
+  sf_close(file);
+  return 0;
+}
+
+std::vector<StreamHandle> OpenAll(MixerAudio& audio, char** paths, int count, bool loop) {
+  std::vector<StreamHandle> streams;
+  for (int i = 0; i < count; ++i) {
+    const StreamHandle stream = audio.StreamCreateFile(paths[i]);
+    if (stream == 0) {
+      std::fprintf(stderr, "cannot open %s\n", paths[i]);
+      std::exit(1);
+    }
+    audio.ChannelSetLoop(stream, loop);
+    audio.ChannelSetEndNotice(stream, orvalis::NoticeKind::StreamEnd);
+    audio.ChannelPlay(stream, true);
+    streams.push_back(stream);
+  }
+  return streams;
+}
+
+// Plays every file once through to its end, in 735-frame blocks; with `mix`, mixed with a
+// volume slide running on every stream all the time.
+double OfflinePass(char** paths, int count, bool mix) {
+  NoticeQueue notices;
+  MixerAudio audio(AudioOutput::Offline);
+  audio.Init(-1, 44100, notices);
+  const double start = CpuSeconds();
+  const std::vector<StreamHandle> streams = OpenAll(audio, paths, count, false);
+  std::vector<float> block(735 * 2);
+  size_t ended = 0;
+  for (int64_t b = 0; ended < streams.size(); ++b) {
+    if (mix && b % 60 == 0)
+      for (const StreamHandle stream : streams)
+        audio.ChannelSlideVolume(stream, b % 120 == 0 ? 0.2f : 0.9f, 1000);
+    if (mix)
+      audio.Render(block.data(), 735);
+    else
+      audio.Skip(735);
+    orvalis::Notice notice;
+    while (notices.Pop(notice))
+      ++ended;
+  }
+  return CpuSeconds() - start;
+}
+
+// Each kind of pass runs twice, alternating; the faster run of each counts.
+int Offline(char** paths, int count) {
+  double decode = 1e9;
+  double mixed = 1e9;
+  for (int round = 0; round < 2; ++round) {
+    decode = std::min(decode, OfflinePass(paths, count, false));
+    mixed = std::min(mixed, OfflinePass(paths, count, true));
+  }
+  std::printf("offline: %d streams, decode only %.3f s CPU, decode + mix + slides %.3f s CPU, "
+              "ratio %.4f\n",
+              count, decode, mixed, mixed / decode);
+  return 0;
+}
+
+int RealTime(AudioOutput output, double seconds, char** paths, int count) {
+  NoticeQueue notices;
+  MixerAudio audio(output);
+  audio.Init(-1, 44100, notices);
+  const long rssBefore = ResidentKiB();
+  const std::vector<StreamHandle> streams = OpenAll(audio, paths, count, true);
+  std::this_thread::sleep_for(std::chrono::seconds(1)); // past the opening
+  const double cpuStart = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  long rssPeak = ResidentKiB();
+  while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    orvalis::Notice notice;
+    while (notices.Pop(notice)) {
+    }
+    rssPeak = std::max(rssPeak, ResidentKiB());
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpuStart;
+  std::printf("%s: %d streams for %.0f s, on device %s, CPU %.3f%% of a core, underruns %llu, "
+              "VmRSS growth %.1f MB\n",
+              output == AudioOutput::Silent ? "silent" : "device", count, wall,
+              audio.OnDevice() ? "yes" : "no", 100.0 * cpu / wall,
+              static_cast<unsigned long long>(audio.Underruns()),
+              double(rssPeak - rssBefore) / 1024.0);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "tone" && argc == 4)
+    return Tone(argv[2], std::atof(argv[3]));
+  if (mode == "offline" && argc > 2)
+    return Offline(argv + 2, argc - 2);
+  if ((mode == "playback" || mode == "device") && argc > 3)
+    return RealTime(mode == "playback" ? AudioOutput::Silent : AudioOutput::Device,
+                    std::atof(argv[2]), argv + 3, argc - 3);
+  std::fprintf(stderr, "usage: see the head of AudioBench.cpp\n");
+  return 2;
+}

@@ -1,0 +1,238 @@
+#include "audio/Mixer.h"
+
+#include <algorithm>
+
+namespace orvalis::audio {
+
+namespace {
+
+// A slide moves the volume from `from` to `target` in `total` equal steps, one per frame.
+struct Slide {
+  float from;
+  float target;
+  uint32_t total;
+
+  double Step() const { return (double{target} - from) / total; }
+  // The volume after `done` steps; the last step reaches the target exactly.
+  float After(uint32_t done) const {
+    return done >= total ? target : from + static_cast<float>(Step() * done);
+  }
+};
+
+} // namespace
+
+void Mixer::ApplyCommands() {
+  Command command;
+  uint64_t count = 0;
+  while (commands_.Pop(command)) {
+    Apply(command);
+    Publish(command.slot);
+    ++count;
+  }
+  if (count > 0)
+    applied_.store(applied_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+}
+
+void Mixer::Apply(const Command& command) {
+  Voice& voice = voices_[command.slot];
+  switch (command.op) {
+  case Command::Op::Attach:
+    voice = Voice{};
+    voice.source = command.source;
+    voice.handle = command.handle;
+    slotsInUse_ = std::max<uint32_t>(slotsInUse_, command.slot + 1u);
+    break;
+  case Command::Op::Detach:
+    voice = Voice{};
+    break;
+  case Command::Op::Play:
+    if ((command.flag || voice.ended) && !voice.fresh) {
+      // The read-ahead holds data of the old position; wait for the decoder's restart.
+      ++voice.epoch;
+      voice.waiting = true;
+      voice.source->wantedEpoch.store(voice.epoch, std::memory_order_release);
+    }
+    voice.playing = true;
+    voice.paused = false;
+    voice.ended = false;
+    break;
+  case Command::Op::Stop:
+    voice.playing = false;
+    break;
+  case Command::Op::Pause:
+    voice.paused = true;
+    break;
+  case Command::Op::SetLoop:
+    voice.loop = command.flag;
+    break;
+  case Command::Op::SetVolume:
+    voice.volume = command.value;
+    voice.slideTotal = 0;
+    break;
+  case Command::Op::Slide:
+    voice.slideFrom = voice.volume;
+    voice.slideTarget = command.value;
+    voice.slideTotal = command.samples;
+    voice.slideDone = 0;
+    if (command.samples == 0)
+      voice.volume = command.value;
+    break;
+  case Command::Op::SetNotice:
+    voice.hasNotice = true;
+    voice.notice = command.kind;
+    break;
+  case Command::Op::GlobalVolume:
+    global_ = command.value;
+    break;
+  }
+}
+
+void Mixer::Publish(uint32_t slot) {
+  const Voice& voice = voices_[slot];
+  published_[slot].volume.store(voice.volume, std::memory_order_relaxed);
+  published_[slot].sliding.store(voice.slideTotal > 0, std::memory_order_relaxed);
+}
+
+void Mixer::Mix(float* out, uint32_t frames) {
+  ApplyCommands();
+  if (out)
+    std::fill(out, out + size_t{frames} * 2, 0.0f);
+  pendingCount_ = 0;
+  for (uint32_t slot = 0; slot < slotsInUse_; ++slot) {
+    Voice& voice = voices_[slot];
+    if (!voice.source || !voice.playing || voice.paused)
+      continue;
+    MixVoice(voice, out, frames);
+    Publish(slot);
+  }
+  SendNotices();
+}
+
+// Drops what the read-ahead holds from before the restart the voice waits for.
+bool Mixer::FindEpoch(Voice& voice) {
+  auto& markers = voice.source->Markers();
+  Marker marker;
+  while (markers.Pop(marker)) {
+    if (marker.kind != Marker::Kind::EpochStart || marker.epoch != voice.epoch)
+      continue;
+    voice.source->DiscardTo(marker.position);
+    voice.passStart = marker.position;
+    voice.waiting = false;
+    voice.fresh = true;
+    return true;
+  }
+  return false;
+}
+
+void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
+  StreamSource& source = *voice.source;
+  uint32_t done = 0;
+  for (;;) {
+    if (voice.waiting && !FindEpoch(voice) &&
+        !(decodeOnDemand_ && source.Fill() && FindEpoch(voice))) {
+      underruns_.fetch_add(decodeOnDemand_ ? 0 : 1, std::memory_order_relaxed);
+      return;
+    }
+    const uint64_t written = source.WriteIndex();
+    const uint64_t read = source.ReadIndex();
+    const Marker* marker = source.Markers().Front();
+    if (marker && marker->position == read) {
+      if (!PassMarker(voice, done))
+        return;
+      continue;
+    }
+    if (done == frames)
+      return;
+    const uint64_t limit = marker ? std::min(written, marker->position) : written;
+    if (limit <= read) {
+      if (decodeOnDemand_ && source.Fill())
+        continue;
+      underruns_.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    uint32_t count = 0;
+    const float* in = source.Frames(
+        read, static_cast<uint32_t>(std::min<uint64_t>(limit - read, frames - done)), count);
+    Blend(voice, in, out ? out + size_t{done} * 2 : nullptr, count);
+    source.Consume(count);
+    done += count;
+    voice.fresh = false;
+  }
+}
+
+// The voice's read position has reached a marker. False when the voice stops there.
+bool Mixer::PassMarker(Voice& voice, uint32_t done) {
+  Marker marker;
+  voice.source->Markers().Pop(marker);
+  if (marker.kind == Marker::Kind::EpochStart)
+    return true;
+  const uint64_t length = marker.position - voice.passStart;
+  voice.passStart = marker.position;
+  voice.fresh = false;
+  if (length > 0 && voice.hasNotice)
+    Raise(voice, done > 0 ? done - 1 : 0);
+  if (voice.loop && marker.kind == Marker::Kind::PassEnd && length > 0)
+    return true;
+  voice.playing = false;
+  voice.ended = true;
+  return false;
+}
+
+// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
+// moving a running slide on by one step per frame. The loops are kept simple enough for the
+// compiler to vectorise them.
+// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
+// moving a running slide on by one step per frame. The loops are kept simple enough for the
+// compiler to vectorise them.
+void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict out,
+                  uint32_t frames) {
+  uint32_t i = 0;
+  if (voice.slideTotal > 0) {
+    const Slide slide{voice.slideFrom, voice.slideTarget, voice.slideTotal};
+    const uint32_t first = voice.slideDone;
+    const uint32_t sliding = std::min(frames, slide.total - first);
+    voice.slideDone += sliding;
+    voice.volume = slide.After(voice.slideDone);
+    // Frame k of this run plays at the volume after k + 1 steps; a last step plays at the
+    // target, with the frames after it.
+    const uint32_t ramp = voice.slideDone == slide.total ? sliding - 1 : sliding;
+    if (out) {
+      const float base = slide.After(first) * global_;
+      const float step = static_cast<float>(slide.Step()) * global_;
+      for (; i < ramp; ++i) {
+        const float gain = base + step * static_cast<float>(i + 1);
+        out[2 * i] += in[2 * i] * gain;
+        out[2 * i + 1] += in[2 * i + 1] * gain;
+      }
+    }
+    i = ramp;
+    if (voice.slideDone == slide.total)
+      voice.slideTotal = 0;
+  }
+  if (!out)
+    return;
+  const float gain = voice.volume * global_;
+  const uint32_t end = frames * 2;
+  for (uint32_t j = i * 2; j < end; ++j)
+    out[j] += in[j] * gain;
+}
+
+void Mixer::Raise(const Voice& voice, uint32_t offset) {
+  if (pendingCount_ == pending_.size())
+    return; // more ends in one block than any music has; the rest are dropped
+  pending_[pendingCount_] = {offset, pendingCount_, {voice.handle, voice.notice}};
+  ++pendingCount_;
+}
+
+void Mixer::SendNotices() {
+  auto* end = pending_.begin() + pendingCount_;
+  std::sort(pending_.begin(), end, [](const PendingNotice& a, const PendingNotice& b) {
+    return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
+  });
+  if (!notices_)
+    return;
+  for (auto* p = pending_.begin(); p != end; ++p)
+    notices_->Push(p->notice);
+}
+
+} // namespace orvalis::audio

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Mixer.h"
+#include "engine/AudioLibrary.h"
+
+namespace orvalis::audio {
+
+class DecoderThread;
+class LiveOutput;
+class StreamSource;
+
+enum class AudioOutput : uint8_t {
+  Device,  // the sound device, or the silent output while none can be opened
+  Silent,  // the silent output at the pace of a device
+  Offline, // mixed on demand by Render and Skip on the calling thread
+};
+
+// The audio library of the program: streams on WAV and MP3 files (and whatever else
+// libsndfile reads), mixed to 44.1 kHz float stereo. Every AudioLibrary call comes from one
+// thread. The mixing output is fixed at construction; Init's frequency is always 44100, and
+// Init answers true once streams can play (on the silent output if no device opens). The
+// notice queue given to Init must outlive Free (or the destructor).
+//
+// Offline, a stream started before a Render or Skip call starts at that call's first frame,
+// and every notice of the frames rendered is in the queue when the call returns.
+class MixerAudio final : public AudioLibrary {
+public:
+  explicit MixerAudio(AudioOutput output);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  bool Init(int device, uint32_t frequency, NoticeQueue& notices) override;
+  void Free() override;
+  void SetGlobalStreamVolume(uint32_t volume) override;
+  StreamHandle StreamCreateFile(const std::string& path) override;
+  void StreamFree(StreamHandle stream) override;
+  void ChannelPlay(StreamHandle stream, bool restart) override;
+  void ChannelStop(StreamHandle stream) override;
+  void ChannelPause(StreamHandle stream) override;
+  void ChannelSetLoop(StreamHandle stream, bool loop) override;
+  void ChannelSetVolume(StreamHandle stream, float volume) override;
+  void ChannelSlideVolume(StreamHandle stream, float target, uint32_t ms) override;
+  bool ChannelIsSliding(StreamHandle stream) override;
+  float ChannelGetVolume(StreamHandle stream) override;
+  void ChannelSetEndNotice(StreamHandle stream, NoticeKind kind) override;
+
+  // Offline output only: mixes the next `frames` frames into `stereo` (2 * frames floats,
+  // interleaved, unclipped), or advances by them without the mixing work.
+  void Render(float* stereo, uint32_t frames);
+  void Skip(uint32_t frames);
+
+  // Real-time outputs: whether the sound device plays now, and the times a stream's
+  // read-ahead ran dry while mixing.
+  bool OnDevice() const;
+  uint64_t Underruns() const { return mixer_.Underruns(); }
+
+private:
+  struct Stream {
+    uint32_t generation = 0;
+    std::shared_ptr<StreamSource> source; // null while the slot is free
+    // The volume as the last command set it, for questions asked before the mixer took
+    // that command.
+    uint64_t volumeCommand = 0;
+    float volume = 1.0f;
+    bool sliding = false;
+  };
+  struct Retired {
+    uint64_t command; // the stream's Detach
+    std::shared_ptr<StreamSource> source;
+  };
+
+  Stream* Find(StreamHandle handle);
+  uint16_t SlotOf(StreamHandle handle) const;
+  void Post(Command command);
+  void Post(StreamHandle handle, Command::Op op, bool flag = false);
+  void CollectRetired();
+
+  const AudioOutput output_;
+  Mixer mixer_;
+  std::unique_ptr<DecoderThread> decoder_;
+  std::unique_ptr<LiveOutput> live_;
+  bool initialised_ = false;
+  std::array<Stream, kSlots> streams_{};
+  std::vector<uint16_t> freeSlots_;
+  uint64_t posted_ = 0;
+  std::vector<Retired> retired_;
+};
+
+} // namespace orvalis::audio

@@ -1,0 +1,69 @@
+#include "audio/SdlOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+namespace orvalis::audio {
+
+namespace {
+
+int16_t ToPcm16(float sample) {
+  const float clipped = std::clamp(sample, -1.0f, 1.0f);
+  return static_cast<int16_t>(std::lrint(clipped * 32767.0f));
+}
+
+} // namespace
+
+bool SdlOutput::Open(int index) {
+  Close();
+  const char* name = nullptr;
+  if (index >= 0) {
+    name = SDL_GetAudioDeviceName(index, 0);
+    if (!name)
+      return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(kMixRate);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kDeviceBlockFrames;
+  wanted.callback = &SdlOutput::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(name, 0, &wanted, &obtained, 0);
+  return device_ != 0;
+}
+
+void SdlOutput::Start() {
+  if (device_ != 0)
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlOutput::Close() {
+  if (device_ == 0)
+    return;
+  SDL_CloseAudioDevice(device_); // waits for a running callback
+  device_ = 0;
+}
+
+bool SdlOutput::Lost() const {
+  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+void SdlOutput::Callback(void* user, uint8_t* stream, int bytes) {
+  auto& self = *static_cast<SdlOutput*>(user);
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  auto frames = static_cast<uint32_t>(static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));
+  while (frames > 0) {
+    const uint32_t count = std::min(frames, kChunkFrames);
+    self.mixer_.Mix(self.mix_.data(), count);
+    for (uint32_t i = 0; i < count * 2; ++i)
+      out[i] = ToPcm16(self.mix_[i]);
+    out += count * 2;
+    frames -= count;
+  }
+}
+
+} // namespace orvalis::audio

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/SpscQueue.h"
+
+struct sf_private_tag;
+struct soxr;
+
+namespace orvalis::audio {
+
+constexpr uint32_t kMixRate = 44100;
+
+// A mark the decoder leaves in a stream's read-ahead: where a pass through the file ends, or
+// where the data of a restart (a new epoch) begins.
+struct Marker {
+  enum class Kind : uint8_t {
+    PassEnd, // the file ended here; the next pass follows when the stream loops
+    LastEnd, // the file ended here and nothing follows (it cannot be read again)
+    EpochStart,
+  };
+  uint64_t position = 0; // in frames written since the stream was opened
+  Kind kind = Kind::PassEnd;
+  uint32_t epoch = 0;
+};
+
+// One open file, decoded by libsndfile into 44.1 kHz float stereo (resampled by libsoxr when
+// the file has another rate) and kept in a ring buffer about half a second ahead of the
+// mixer. The producer side (Fill) runs on the decoder thread, or on the mixing thread when
+// rendering offline; the consumer side (the rest) on the mixing thread. Both sides only meet
+// through the ring's two indices, the marker queue, and the atomics `loop` and `wantedEpoch`.
+class StreamSource {
+public:
+  static constexpr uint32_t kRingFrames = 24576; // about 0.56 s
+
+  // Opens the file, recognised by its content, and fills the first ring on the calling
+  // thread. nullptr when the file cannot be opened or holds no sound at all.
+  static std::unique_ptr<StreamSource> Open(const std::string& path);
+  ~StreamSource();
+  StreamSource(const StreamSource&) = delete;
+  StreamSource& operator=(const StreamSource&) = delete;
+
+  // Producer: decodes until the ring is full or the file waits at its end; true when
+  // anything was written or marked.
+  bool Fill();
+
+  // Consumer: frames from ReadIndex() up to WriteIndex() are ready; a marker at or after
+  // ReadIndex() bounds them. Load WriteIndex() before looking at the markers.
+  uint64_t WriteIndex() const { return write_.load(std::memory_order_acquire); }
+  uint64_t ReadIndex() const { return read_.load(std::memory_order_relaxed); }
+  // Frames of the ring from `index` on, contiguous in memory: at most `wanted`, fewer at
+  // the ring's wrap.
+  const float* Frames(uint64_t index, uint32_t wanted, uint32_t& count) const;
+  void Consume(uint64_t frames) { read_.store(ReadIndex() + frames, std::memory_order_release); }
+  void DiscardTo(uint64_t index) { read_.store(index, std::memory_order_release); }
+  SpscQueue<Marker, 256>& Markers() { return markers_; }
+
+  // Set by the library: whether to go on from the start at the end of the file, and which
+  // restart the mixer waits for.
+  std::atomic<bool> loop{false};
+  std::atomic<uint32_t> wantedEpoch{0};
+
+private:
+  // Reading the file, draining the resampler, padding to the exact length, the pass complete
+  // but its end not yet marked, waiting at a marked end.
+  enum class Phase : uint8_t { Reading, Flushing, Padding, Ended, Waiting };
+
+  StreamSource() = default;
+  float* Room(uint64_t index, uint32_t wanted, uint32_t& count);
+  bool Rewind();
+  void EndEmpty();
+  // Produces up to `capacity` frames of the present pass into `out`.
+  uint32_t Produce(float* out, uint32_t capacity);
+  uint32_t ReadStereo(float* out, uint32_t frames);
+  uint64_t PassLength() const;
+
+  sf_private_tag* file_ = nullptr;
+  soxr* resampler_ = nullptr;
+  uint32_t channels_ = 0;
+  uint32_t rate_ = 0;
+
+  // Producer state.
+  Phase phase_ = Phase::Reading;
+  bool finished_ = false; // a LastEnd was marked
+  uint32_t epoch_ = 0;
+  uint64_t passIn_ = 0;              // frames read from the file in this pass
+  uint64_t passOut_ = 0;             // frames written at 44.1 kHz in this pass
+  std::vector<float> fileFrames_;    // interleaved as in the file
+  std::vector<int16_t> shortFrames_; // the same, for 16-bit files
+  std::vector<float> pending_;       // stereo frames read but not yet resampled
+  uint32_t pendingStart_ = 0;
+  uint32_t pendingCount_ = 0;
+
+  std::vector<float> ring_;
+  alignas(64) std::atomic<uint64_t> write_{0};
+  alignas(64) std::atomic<uint64_t> read_{0};
+  SpscQueue<Marker, 256> markers_;
+};
+
+} // namespace orvalis::audio

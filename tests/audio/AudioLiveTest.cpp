@@ -1,0 +1,134 @@
+// The real-time outputs: SDL's dummy driver, a device that cannot be opened, no sound at all,
+// and every thread of the library at work at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "SoundFiles.h"
+#include "StemFolder.h"
+#include "audio/MixerAudio.h"
+
+namespace orvalis::testing {
+namespace {
+
+using audio::AudioOutput;
+using audio::MixerAudio;
+using namespace std::chrono_literals;
+
+// The notices that came within `patience`, drained as the UI thread would.
+std::vector<Notice> WaitForNotices(NoticeQueue& queue, size_t count,
+                                   std::chrono::seconds patience) {
+  std::vector<Notice> got;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+    for (const Notice& n : Drain(queue))
+      got.push_back(n);
+    std::this_thread::sleep_for(5ms);
+  }
+  return got;
+}
+
+TEST(AudioLive, PlaysOnADeviceOrOnTheSilentOutput) {
+  struct Case {
+    const char* driver;
+    int device;
+    bool onDevice;
+  };
+  const Case cases[] = {
+      {"dummy", -1, true},          // the default device
+      {"dummy", 9999, false},       // a device that cannot be opened
+      {"no-such-driver", -1, false} // a machine without sound
+  };
+  StemFolder folder;
+  const std::string path = folder.AddFile("ramp.wav");
+  WriteRamp(path, 2205);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    NoticeQueue notices;
+    MixerAudio audio(AudioOutput::Device);
+    EXPECT_TRUE(audio.Init(c.device, 44100, notices));
+    EXPECT_EQ(audio.OnDevice(), c.onDevice);
+    const StreamHandle stream = audio.StreamCreateFile(path);
+    ASSERT_NE(stream, 0u);
+    audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
+    audio.ChannelSetLoop(stream, true);
+    audio.ChannelPlay(stream, true);
+    const std::vector<Notice> got = WaitForNotices(notices, 3, 10s);
+    ASSERT_EQ(got.size(), 3u);
+    for (const Notice& n : got)
+      EXPECT_EQ(n.stream, stream);
+    audio.Free();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// The UI thread issues every kind of call and drains notices while the device thread mixes
+// and the decoder thread reads; run under ThreadSanitizer.
+TEST(AudioLive, ThreadsStayApartUnderLoad) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  StemFolder folder;
+  std::vector<std::string> paths;
+  for (const int64_t frames : {441, 2205, 9000, 44100}) {
+    paths.push_back(folder.AddFile("ramp" + std::to_string(frames) + ".wav"));
+    WriteRamp(paths.back(), frames);
+  }
+  NoticeQueue notices;
+  MixerAudio audio(AudioOutput::Device);
+  audio.Init(-1, 44100, notices);
+  std::mt19937 random(7);
+  std::set<StreamHandle> created;
+  std::vector<StreamHandle> live;
+  size_t noticed = 0;
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < end) {
+    if (live.size() < 24) {
+      const StreamHandle stream = audio.StreamCreateFile(paths[random() % paths.size()]);
+      ASSERT_NE(stream, 0u);
+      created.insert(stream);
+      live.push_back(stream);
+      audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
+      audio.ChannelSetLoop(stream, random() % 2 == 0);
+      audio.ChannelSetVolume(stream, 0.0f);
+      audio.ChannelSlideVolume(stream, 0.5f, 200);
+      audio.ChannelPlay(stream, true);
+    }
+    const size_t pick = random() % live.size();
+    const StreamHandle stream = live[pick];
+    switch (random() % 6) {
+    case 0:
+      audio.ChannelPause(stream);
+      break;
+    case 1:
+      audio.ChannelPlay(stream, random() % 2 == 0);
+      break;
+    case 2:
+      if (audio.ChannelIsSliding(stream))
+        audio.ChannelSetVolume(stream, audio.ChannelGetVolume(stream));
+      audio.ChannelSlideVolume(stream, 0.0f, 100);
+      break;
+    case 3:
+      audio.SetGlobalStreamVolume(static_cast<uint32_t>(random() % 10001));
+      break;
+    default:
+      audio.StreamFree(stream);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+      break;
+    }
+    for (const Notice& n : Drain(notices)) {
+      EXPECT_TRUE(created.count(n.stream)) << n.stream;
+      ++noticed;
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  audio.Free();
+  EXPECT_GT(noticed, 0u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+} // namespace orvalis::testing
