@@ -1,0 +1,88 @@
+// orvalis-demo-data: writes synthetic stems under every name Orvalis plays, so that it can
+// be tried without the game.
+
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DemoWriter.h"
+#include "audio/MixerAudio.h"
+#include "engine/Clock.h"
+#include "engine/uVariables.h"
+#include "platform/PathLookup.h"
+#include "scripts/TrackTable.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: orvalis-demo-data DIR [--short] [--seed N]\n"
+    "\n"
+    "Writes DIR/M3DATA with a synthesised sound for every stem that Orvalis can play, and\n"
+    "the files by which it recognises a game folder. Demo material only: nothing of the\n"
+    "game is in it. Start Orvalis with --data-folder DIR to hear it.\n"
+    "  --short    every stem lasts a few seconds at most (for quick tests)\n"
+    "  --seed N   vary the sounds (default 1); the same seed makes the same files\n";
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "orvalis-demo-data: error: " << message << "\n";
+  return status;
+}
+
+// Every stem any script or interlude asks for, from the track table itself.
+std::vector<orvalis::demo::StemRequest> AllStems() {
+  orvalis::SimulatedClock clock;
+  orvalis::audio::MixerAudio audio(orvalis::audio::AudioOutput::Offline);
+  orvalis::PathLookup files;
+  orvalis::Engine engine(clock, audio, files);
+  orvalis::TrackTable tracks(engine);
+  std::vector<orvalis::demo::StemRequest> stems;
+  for (const orvalis::Stem& stem : tracks.AllStems())
+    stems.push_back({stem.name, stem.play == orvalis::Play::Loop});
+  return stems;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string dir;
+  bool shortSet = false;
+  uint32_t seed = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "orvalis-demo-data " << ORVALIS_VERSION << "\n";
+      return 0;
+    }
+    if (arg == "--short") {
+      shortSet = true;
+    } else if (arg == "--seed") {
+      if (i + 1 >= args.size())
+        return Fail(2, "--seed needs a value");
+      try {
+        seed = static_cast<uint32_t>(std::stoul(args[++i]));
+      } catch (const std::exception&) {
+        return Fail(2, "bad seed \"" + args[i] + "\"");
+      }
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Fail(2, "unknown argument \"" + arg + "\"");
+    } else if (dir.empty()) {
+      dir = arg;
+    } else {
+      return Fail(2, "only one folder may be given");
+    }
+  }
+  if (dir.empty())
+    return Fail(2, "no folder given\n" + std::string(kUsage));
+  try {
+    orvalis::demo::WriteDemoData(dir, AllStems(), seed, shortSet);
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,115 @@
+#include "RenderOptions.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "scripts/TrackTable.h"
+
+namespace orvalis::render {
+
+const char* const kRenderUsage =
+    "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
+    "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
+    "\n"
+    "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
+    "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
+    "  --data-folder DIR   the game's folder or its M3DATA folder (default: detected)\n"
+    "  --duration D        simulated time: 90s, 12m, 2h (default 3m)\n"
+    "  --auto-advance      move on to the next track as the player does\n"
+    "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
+    "  --events FILE       write the event log, one tab-separated line per event\n"
+    "  --progress          show progress (the default when stderr is a terminal)\n"
+    "  --help, --version\n";
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+} // namespace
+
+std::optional<int64_t> ParseDuration(const std::string& text) {
+  if (text.size() < 2 || text.size() > 8)
+    return std::nullopt;
+  int64_t value = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i])))
+      return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  const char unit = text.back();
+  const int64_t scale = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 0;
+  if (scale == 0 || value <= 0)
+    return std::nullopt;
+  return value * scale;
+}
+
+int32_t ParseTrack(const std::string& text) {
+  for (int32_t row = 0; row < kTrackCount; ++row)
+    if (SameIgnoringCase(text, DefaultTrackNames[static_cast<size_t>(row)]))
+      return row;
+  if (text.empty() || text.size() > 2)
+    return -1;
+  int32_t row = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      return -1;
+    row = row * 10 + (c - '0');
+  }
+  return row < kTrackCount ? row : -1;
+}
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+  RenderOptions options;
+  bool trackGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size())
+        throw std::invalid_argument(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--track") {
+      const std::string& name = value();
+      options.row = ParseTrack(name);
+      if (options.row < 0)
+        throw std::invalid_argument("unknown track \"" + name + "\" (a default name or 0..26)");
+      trackGiven = true;
+    } else if (arg == "--data-folder") {
+      options.dataFolder = value();
+    } else if (arg == "--duration") {
+      const std::string& text = value();
+      const auto seconds = ParseDuration(text);
+      if (!seconds)
+        throw std::invalid_argument("bad duration \"" + text + "\" (like 90s, 12m or 2h)");
+      options.seconds = *seconds;
+    } else if (arg == "--auto-advance") {
+      options.autoAdvance = true;
+    } else if (arg == "--out") {
+      options.out = value();
+    } else if (arg == "--events") {
+      options.events = value();
+    } else if (arg == "--progress") {
+      options.progress = true;
+      options.progressGiven = true;
+    } else {
+      throw std::invalid_argument("unknown argument \"" + arg + "\"");
+    }
+  }
+  if (!trackGiven && !options.help && !options.version)
+    throw std::invalid_argument("--track is required");
+  return options;
+}
+
+} // namespace orvalis::render

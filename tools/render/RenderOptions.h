@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalis::render {
+
+struct RenderOptions {
+  int32_t row = -1;
+  std::string dataFolder; // empty: detect the game
+  int64_t seconds = 180;  // simulated time to render
+  bool autoAdvance = false;
+  std::string out;    // audio file; empty for none
+  std::string events; // event log; empty for none
+  bool progress = false;
+  bool progressGiven = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the command line (without the program name). Throws std::invalid_argument with a
+// message naming the bad argument.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// "90s", "12m", "2h" as seconds; nullopt for anything else.
+std::optional<int64_t> ParseDuration(const std::string& text);
+
+// A row from its default name (any letter case) or its number 0 .. 26; -1 for neither.
+int32_t ParseTrack(const std::string& text);
+
+extern const char* const kRenderUsage;
+
+} // namespace orvalis::render
