@@ -1,7 +1,6 @@
 // Orvalis: plays the adaptive music of Myst III: Exile from the game's own files.
 // The one place where every part of the program is made and wired.
 
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "player/TrackNamesFile.h"
 #include "scripts/TrackTable.h"
 #include "ui/Application.h"
+#include "ui/DataFolderDialog.h"
 #include "ui/uPlayer.h"
 
 namespace orvalis {
@@ -62,17 +62,6 @@ Arguments Parse(int argc, char** argv) {
   return a;
 }
 
-// The folder dialog, shown again until a folder passes or the user cancels.
-std::optional<DataLocation> BrowseForDataFolder() {
-  for (;;) {
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, kBrowseTitle);
-    if (chosen.isEmpty())
-      return std::nullopt;
-    if (auto folder = AcceptChosenFolder(chosen.toStdString()))
-      return DataLocation{*folder, 1, true};
-  }
-}
-
 int Run(int argc, char** argv, const Arguments& args) {
   DetectionContext context;
   context.Env = CurrentEnvironment();
@@ -89,7 +78,7 @@ int Run(int argc, char** argv, const Arguments& args) {
   } else {
     location = DetectDataFolder(context);
     if (location.DataFound == 0) {
-      if (auto chosen = BrowseForDataFolder()) {
+      if (auto chosen = BrowseForDataFolder(PickFolderWithDialog)) {
         location = *chosen;
       } else {
         QMessageBox::information(nullptr, "Orvalis", kDataRequiredMessage);

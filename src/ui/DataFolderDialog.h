@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "detection/uDetection.h"
+
+namespace orvalis {
+
+// Asks the user for the game's folder until a folder passes the game test or the user
+// cancels. `pick` shows the dialog once and gives the chosen folder, nothing on cancel.
+std::optional<DataLocation>
+BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick);
+
+// The folder dialog, titled "Please select the Myst III: Exile folder".
+std::optional<std::string> PickFolderWithDialog();
+
+} // namespace orvalis
