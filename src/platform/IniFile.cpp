@@ -25,11 +25,12 @@ bool IsCommentOrBlank(std::string_view line) {
 }
 
 // The comment lines (with the blank lines among them) that follow the last entry or
-// section header of the text.
+// section header of the text. Lines end at '\n' or '\r', as the INI reader splits them, so
+// an entry after a lone '\r' is never taken for part of a comment.
 std::string TrailingComments(std::string_view text) {
   size_t tailStart = std::string_view::npos; // the first comment line of the tail
   for (size_t lineStart = 0; lineStart < text.size();) {
-    const size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+    const size_t lineEnd = std::min(text.find_first_of("\r\n", lineStart), text.size());
     const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
     if (!IsCommentOrBlank(line))
       tailStart = std::string_view::npos;

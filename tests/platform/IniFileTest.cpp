@@ -56,6 +56,16 @@ TEST(IniFile, SaveKeepsWhatItDidNotTouch) {
       << "a temporary file was left behind";
 }
 
+// A lone carriage return ends a line for the reader, so what follows it in a closing
+// comment is an entry, never kept as comment text that would override a new value.
+TEST(IniFile, ACarriageReturnInAClosingCommentEndsTheComment) {
+  IniFile ini("unused");
+  ini.LoadText("; note\rsource=old\n");
+  ini.Set("config", "source", "/new/");
+  ini.LoadText(ini.Text());
+  EXPECT_EQ(ini.Get("config", "source"), "/new/");
+}
+
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedWithItsFolders) {
   StemFolder dir;
   IniFile ini(dir.Path() + "a/b/config.ini");
