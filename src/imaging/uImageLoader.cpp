@@ -79,7 +79,8 @@ void TRImageLoader::LoadFromStream(std::istream& stream, int32_t size, uint8_t k
   if (size < 0)
     throw ImageError("negative picture size " + std::to_string(size));
   if (static_cast<uint64_t>(size) > MaxPictureBytes)
-    throw ImageError("picture data of " + std::to_string(size) + " bytes is larger than 256 MB");
+    throw ImageError("picture data of " + std::to_string(size) + " bytes is larger than " +
+                     std::to_string(MaxPictureBytes >> 20) + " MB");
   // Read in pieces so that a size larger than the stream costs no more than the stream.
   std::vector<uint8_t> bytes;
   constexpr size_t Piece = 1 << 16;
@@ -97,7 +98,8 @@ void TRImageLoader::LoadFromBytes(std::span<const uint8_t> bytes, uint8_t kind, 
   if (layout >= PixelLayoutCount)
     throw ImageError("unknown pixel layout " + std::to_string(layout));
   if (bytes.size() > MaxPictureBytes)
-    throw ImageError("picture data is larger than 256 MB");
+    throw ImageError("picture data is larger than " + std::to_string(MaxPictureBytes >> 20) +
+                     " MB");
   const std::unique_ptr<TImageHelper> helper = HelperFor(kind);
   TByteStream stream(bytes);
   helper->Decode(stream, static_cast<int32_t>(bytes.size()));
@@ -124,6 +126,12 @@ void TRImageLoader::LoadFromBytes(std::span<const uint8_t> bytes, uint8_t kind, 
 void TRImageLoader::Draw(const TSurface& surface, TRect rect) const {
   if (PixelsSize == 0 || DrawBytesPerPixel == 0 || surface.Bits == nullptr || surface.Width <= 0 ||
       surface.Height <= 0 || int64_t{surface.Stride} < int64_t{surface.Width} * 4)
+    return;
+  // The fields are public: draw only a picture that the buffer really holds.
+  if (Layout >= PixelLayoutCount || BytesPerPixel != TraitsOfLayout[Layout].bytesPerPixel ||
+      Info.Width <= 0 || Info.Height <= 0 ||
+      Pixels.size() / BytesPerPixel / static_cast<size_t>(Info.Width) <
+          static_cast<size_t>(Info.Height))
     return;
   const int64_t left = std::min(rect.Left, rect.Right);
   const int64_t top = std::min(rect.Top, rect.Bottom);

@@ -28,7 +28,8 @@ size_t PixelBufferBytes(int64_t width, int64_t height, uint64_t bytesPerPixel, c
                  bytesPerPixel, what);
   if (bytes > MaxPictureBytes)
     throw ImageError(std::string(what) + ": picture of " + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels needs more than 256 MB");
+                     std::to_string(height) + " pixels needs more than " +
+                     std::to_string(MaxPictureBytes >> 20) + " MB");
   return static_cast<size_t>(bytes);
 }
 

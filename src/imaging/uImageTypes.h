@@ -55,7 +55,12 @@ struct TImageInfo {
 
 // Limits on what any picture may claim, whatever its format allows.
 constexpr int64_t MaxPictureSide = 16384;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// Fuzzing explores the checks, not the cost of zero-filling large buffers.
+constexpr uint64_t MaxPictureBytes = 1ull * 1024 * 1024;
+#else
 constexpr uint64_t MaxPictureBytes = 256ull * 1024 * 1024;
+#endif
 
 // a * b, or an ImageError naming `what` when the product overflows 64 bits.
 uint64_t CheckedMul(uint64_t a, uint64_t b, const char* what);

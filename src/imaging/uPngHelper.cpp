@@ -49,6 +49,10 @@ bool ReadPngHeader(PngJob* job) {
   png_set_user_limits(job->png, static_cast<png_uint_32>(MaxPictureSide),
                       static_cast<png_uint_32>(MaxPictureSide));
   png_set_read_fn(job->png, job, PngReadBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Lets mutated chunks reach the decoder instead of stopping at their checksums.
+  png_set_crc_action(job->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
   png_read_info(job->png, job->info);
   job->width = png_get_image_width(job->png, job->info);
   job->height = png_get_image_height(job->png, job->info);
