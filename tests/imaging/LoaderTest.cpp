@@ -196,8 +196,8 @@ TEST(ImageLoader, RefusalsLeaveThePreviousPictureDrawable) {
   TRImageLoader loader;
   loader.LoadFromBytes(Opaque(3, 2, 1), ikPng, plBGR24);
   const Bytes pixels(loader.Pixels.begin(), loader.Pixels.begin() + loader.PixelsSize);
-  Bytes broken = Opaque(3, 2, 1);
-  broken.resize(broken.size() - 30);
+  const Bytes whole = Opaque(3, 2, 1);
+  const Bytes broken(whole.begin(), whole.begin() + 40);
   const struct {
     const char* name;
     Bytes file;
