@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "TestPictures.h"
+#include "imaging/uTgaHelper.h"
+#include "imaging/uTgaImage.h"
+
+namespace orvalis::testing {
+namespace {
+
+TTgaHelper DecodeTga(const Bytes& file) {
+  TTgaHelper tga;
+  TByteStream stream(file);
+  tga.Decode(stream, static_cast<int32_t>(file.size()));
+  return tga;
+}
+
+Bytes GreyRamp() {
+  Bytes palette;
+  for (int i = 0; i < 256; ++i)
+    palette.insert(palette.end(), 3, static_cast<uint8_t>(i));
+  return palette;
+}
+
+TEST(TgaReader, RowOrderFollowsDescriptorBit5) {
+  TgaSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const Bytes bottomUp = DecodeTga(MakeTga(spec)).Data;
+  EXPECT_EQ(bottomUp, (Bytes{7, 8, 9, 0, 10, 11, 12, 0, 1, 2, 3, 0, 4, 5, 6, 0}));
+  spec.descriptor = 32;
+  const Bytes topDown = DecodeTga(MakeTga(spec)).Data;
+  EXPECT_EQ(topDown, (Bytes{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0}));
+}
+
+TEST(TgaReader, TrueColourPixelsByDepthAndDescriptor) {
+  const struct {
+    const char* name;
+    uint8_t depth;
+    uint8_t descriptor;
+    Bytes stored;
+    Bytes pixel;
+    uint16_t rawKind;
+  } cases[] = {
+      {"16-bit blue with bit 15", 16, 32, {0x1f, 0x80}, {248, 0, 0, 255}, rkBGRX32},
+      {"16-bit red", 16, 33, {0x00, 0x7c}, {0, 0, 248, 0}, rkBGRA32},
+      {"24-bit, no alpha bits", 24, 32, {1, 2, 3}, {1, 2, 3, 0}, rkBGRX32},
+      {"24-bit with alpha bits", 24, 40, {1, 2, 3}, {1, 2, 3, 0}, rkBGRA32},
+      {"32-bit with 8 alpha bits", 32, 40, {1, 2, 3, 77}, {1, 2, 3, 77}, rkBGRA32},
+      {"32-bit with other alpha bits", 32, 36, {1, 2, 3, 77}, {1, 2, 3, 255}, rkBGRA32},
+      {"32-bit without alpha bits", 32, 32, {1, 2, 3, 77}, {1, 2, 3, 255}, rkBGRX32},
+      {"8-bit true colour", 8, 32, {9}, {0, 0, 0, 0}, rkBGRX32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.pixelDepth = c.depth;
+    spec.descriptor = c.descriptor;
+    spec.pixels = c.stored;
+    const TTgaHelper tga = DecodeTga(MakeTga(spec));
+    EXPECT_EQ(tga.Data, c.pixel);
+    EXPECT_EQ(tga.Info.RawKind, c.rawKind);
+    EXPECT_EQ(tga.Info.BitsPerPixel, 32);
+    EXPECT_EQ(tga.Info.HasAlpha, c.rawKind == rkBGRA32);
+  }
+}
+
+TEST(TgaReader, GreyRampPaletteGivesAnAlphaMask) {
+  TgaSpec spec;
+  spec.colorMapType = 1;
+  spec.imageType = 1;
+  spec.colorMapLength = 256;
+  spec.colorMapEntrySize = 24;
+  spec.pixelDepth = 8;
+  spec.descriptor = 32;
+  spec.width = 3;
+  spec.palette = GreyRamp();
+  spec.pixels = {0, 2, 200};
+  TTgaHelper tga = DecodeTga(MakeTga(spec));
+  EXPECT_EQ(tga.Info.RawKind, rkSingle8);
+  EXPECT_EQ(tga.Info.BitsPerPixel, 8);
+  EXPECT_TRUE(tga.Info.HasAlpha);
+  EXPECT_EQ(tga.Data, (Bytes{0, 2, 200}));
+
+  spec.palette[2 * 3 + 2] = 3; // entry 2 as 2, 2, 3: the and of its bytes is still 2
+  EXPECT_EQ(DecodeTga(MakeTga(spec)).Info.RawKind, rkSingle8);
+  spec.palette[2 * 3 + 2] = 1; // and now 0: not a ramp
+  tga = DecodeTga(MakeTga(spec));
+  EXPECT_EQ(tga.Info.RawKind, rkBGRX32);
+  EXPECT_EQ(tga.Data, (Bytes{0, 0, 0, 255, 2, 2, 1, 255, 200, 200, 200, 255}));
+}
+
+TEST(TgaReader, PaletteRulesForIsGrey) {
+  const struct {
+    const char* name;
+    uint8_t entrySize;
+    uint8_t descriptor;
+    uint8_t depth;
+    bool grey;
+  } cases[] = {
+      {"32-bit entries, no alpha bits", 32, 32, 8, true},
+      {"32-bit entries, alpha bits", 32, 40, 8, false},
+      {"16-bit entries", 16, 32, 8, false},
+      {"16-bit indices", 24, 32, 16, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.colorMapType = 1;
+    spec.imageType = 1;
+    spec.colorMapLength = 4;
+    spec.colorMapEntrySize = c.entrySize;
+    spec.pixelDepth = c.depth;
+    spec.descriptor = c.descriptor;
+    spec.palette = NoiseBytes(4u * c.entrySize / 8, 5);
+    spec.pixels = Bytes(c.depth / 8, 3);
+    TTgaImage image;
+    const Bytes file = MakeTga(spec);
+    TByteStream stream(file);
+    image.LoadFromStream(stream);
+    EXPECT_EQ(image.IsGrey, c.grey);
+    if (c.grey) {
+      EXPECT_EQ(image.Data, Bytes{3});
+    }
+  }
+}
+
+TEST(TgaReader, ColourMappedPixels) {
+  TgaSpec spec;
+  spec.colorMapType = 1;
+  spec.imageType = 1;
+  spec.colorMapFirst = 5; // not used: index 0 is the first stored entry
+  spec.colorMapLength = 2;
+  spec.colorMapEntrySize = 32;
+  spec.pixelDepth = 16;
+  spec.descriptor = 32 | 8;
+  spec.width = 4;
+  spec.id = {'i', 'd'};
+  spec.palette = {1, 2, 3, 4, 5, 6, 7, 8};
+  spec.pixels = {1, 0, 0, 0, 2, 0, 0, 1}; // 1, 0, 2 (beyond), 256 (beyond)
+  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  EXPECT_EQ(tga.Info.RawKind, rkBGRA32);
+  EXPECT_EQ(tga.Data, (Bytes{5, 6, 7, 8, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  spec.colorMapEntrySize = 16;
+  spec.palette = {0x1f, 0x80, 0x00, 0x7c}; // alpha 255 whatever the top bit
+  spec.pixels = {0, 0, 1, 0, 0, 0, 1, 0};
+  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data,
+            (Bytes{248, 0, 0, 255, 0, 0, 248, 255, 248, 0, 0, 255, 0, 0, 248, 255}));
+
+  spec.pixelDepth = 24; // three index bytes: the low two name the entry
+  spec.pixels = {1, 0, 9, 0, 0, 9};
+  spec.width = 2;
+  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data, (Bytes{0, 0, 248, 255, 248, 0, 0, 255}));
+}
+
+TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
+  TgaSpec spec;
+  spec.width = 3;
+  spec.height = 2;
+  spec.pixelDepth = 32;
+  spec.descriptor = 32;
+  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  Bytes expected(24, 0);
+  std::copy_n(Bytes{1, 2, 3, 255, 5, 6, 7, 255}.begin(), 8, expected.begin());
+  EXPECT_EQ(tga.Data, expected);
+
+  const TTgaHelper headerOnly = DecodeTga(Bytes(10, 0));
+  EXPECT_TRUE(headerOnly.Data.empty());
+}
+
+TEST(TgaReader, OtherImageTypesHaveNoPixelData) {
+  TgaSpec spec;
+  spec.imageType = 10;
+  spec.width = 640;
+  spec.height = 480;
+  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  EXPECT_TRUE(tga.Data.empty());
+  EXPECT_EQ(tga.Info.Width, 640);
+  EXPECT_EQ(tga.Info.Height, 480);
+}
+
+TEST(TgaReader, SidesAboveTheCapAreRefused) {
+  TgaSpec spec;
+  spec.width = 16384;
+  spec.height = 1;
+  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data.size(), 16384u * 4);
+  spec.width = 16385;
+  EXPECT_THROW(DecodeTga(MakeTga(spec)), ImageError);
+}
+
+} // namespace
+} // namespace orvalis::testing
