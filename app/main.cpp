@@ -21,6 +21,7 @@
 #include "scripts/TrackTable.h"
 #include "ui/Application.h"
 #include "ui/DataFolderDialog.h"
+#include "ui/uAbout.h"
 #include "ui/uPlayer.h"
 
 namespace orvalis {
@@ -100,11 +101,13 @@ int Run(int argc, char** argv, const Arguments& args) {
   // Every rename reaches the file at once, so no way of ending the program loses one.
   names.onChanged = [&] { SaveTrackNames(namesFile, player); };
 
+  TForm2* about = nullptr;
   TPlayerForm form(engine, player, names,
-                   TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); }, nullptr,
-                                      [&] { app.exit(0); }, nullptr});
+                   TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); },
+                                      [&] { about->exec(); }, [&] { app.exit(0); }, nullptr});
   form.show();
   form.FormCreate();
+  about = new TForm2(&form); // hidden until Help > About...; owned by the main window
   const int status = app.exec();
 
   if (auto error = SaveSource(context, location))
