@@ -43,8 +43,12 @@ void LiveOutput::Start(int device) {
 bool LiveOutput::TryDevice() {
   if (!withDevice_)
     return false;
-  if (!sdlReady_)
+  if (!sdlReady_) {
+    // The program keeps the default handling of SIGINT and SIGTERM: SDL would otherwise
+    // turn them into quit events that nobody reads, and the program could not be ended.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdlReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
   if (!sdlReady_ || !sdl_.Open(device_))
     return false;
   silent_.Stop();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -127,6 +128,27 @@ TEST(AudioLive, ThreadsStayApartUnderLoad) {
   }
   audio.Free();
   EXPECT_GT(noticed, 0u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+} // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// Opening the device leaves SIGTERM and SIGINT to end the program, as before.
+TEST(AudioLive, TheDeviceLeavesTheTerminationSignalsAlone) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  NoticeQueue notices;
+  audio::MixerAudio audio(audio::AudioOutput::Device);
+  audio.Init(-1, 44100, notices);
+  for (int signal : {SIGTERM, SIGINT}) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+  }
+  audio.Free();
   unsetenv("SDL_AUDIODRIVER");
 }
 
