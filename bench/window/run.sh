@@ -30,15 +30,18 @@ for i in $(seq 10); do
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 
-echo "MA_M2 for 60 s:"
+echo "idle for 20 s, then MA_M2 for 60 s:"
 "$bin" --data-folder "$data" >/dev/null 2>&1 &
 pid=$!
-until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null); do
+until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null | head -1) &&
+  [ -n "$window" ]; do
   sleep 0.05
 done
+sleep 20
+echo "  idle CPU: $(ps -o %cpu= -p "$pid")% (average since start)"
+# M selects MENU, MA_THEME_Full, MA_THEME, MA_M1, MA_M2 in turn; Return plays it.
+for key in M M M M M Return; do xdotool key --window "$window" "$key"; done
 ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-for key in M M M M; do xdotool key --window "$window" "$key"; done # MENU, MA_THEME_Full, ...
-xdotool key --window "$window" Down Down Down Return # MA_THEME_Full -> MA_M2 (row 10)
 sleep 60
 ticks1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 hz=$(getconf CLK_TCK)

@@ -238,9 +238,10 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// The engine never renames a track, so a tick shows only the transport's state.
 void TPlayerForm::EngineTick() {
   engine_.EngineTick();
-  Refresh();
+  RefreshTransport();
 }
 
 void TPlayerForm::Refresh() {
@@ -250,6 +251,10 @@ void TPlayerForm::Refresh() {
     if (TrackList->item(row)->text() != name)
       TrackList->item(row)->setText(name);
   }
+  RefreshTransport();
+}
+
+void TPlayerForm::RefreshTransport() {
   const int selected = player_.SelectedRow();
   if (selected < 0) {
     if (TrackList->currentRow() >= 0 || !TrackList->selectedItems().isEmpty()) {
@@ -259,9 +264,10 @@ void TPlayerForm::Refresh() {
   } else if (TrackList->currentRow() != selected || !TrackList->item(selected)->isSelected()) {
     TrackList->setCurrentRow(selected);
   }
-  const QString caption = QString::fromStdString(player_.NowPlayingText());
-  if (NowPlayingLabel->text() != caption)
-    NowPlayingLabel->setText(caption);
+  if (player_.NowPlayingText() != shownCaption_) {
+    shownCaption_ = player_.NowPlayingText();
+    NowPlayingLabel->setText(QString::fromStdString(shownCaption_));
+  }
   PauseButton->setEnabled(player_.PauseEnabled());
   StopButton->setEnabled(player_.StopEnabled());
   Timer->SetEnabled(player_.FrameTimerEnabled());

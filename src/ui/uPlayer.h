@@ -55,8 +55,9 @@ public:
   QAction* RestoreNameItem = nullptr;
   FrameTimer* Timer = nullptr;
 
-  // Shows the player's state in the controls.
+  // Shows the player's state in the controls: the names, then the transport.
   void Refresh();
+  void RefreshTransport();
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,6 +78,7 @@ private:
   Player& player_;
   TrackNames& names_;
   Hooks hooks_;
+  std::string shownCaption_;
 };
 
 } // namespace orvalis
