@@ -105,11 +105,12 @@ double OfflinePass(char** paths, int count, bool mix) {
   return CpuSeconds() - start;
 }
 
-// Each kind of pass runs twice, alternating; the faster run of each counts.
+// Each kind of pass runs four times, alternating; the fastest run of each counts, which
+// keeps out most of what other work on the machine costs.
 int Offline(char** paths, int count) {
   double decode = 1e9;
   double mixed = 1e9;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 4; ++round) {
     decode = std::min(decode, OfflinePass(paths, count, false));
     mixed = std::min(mixed, OfflinePass(paths, count, true));
   }

@@ -37,16 +37,24 @@ void DecoderThread::Remove(const StreamSource* source) {
   std::erase_if(sources_, [source](const auto& s) { return s.get() == source; });
 }
 
+void DecoderThread::Dispose(std::shared_ptr<StreamSource> source) {
+  std::lock_guard lock(mutex_);
+  disposed_.push_back(std::move(source));
+}
+
 void DecoderThread::Run() {
   std::vector<std::shared_ptr<StreamSource>> round;
+  std::vector<std::shared_ptr<StreamSource>> disposed;
   std::unique_lock lock(mutex_);
   while (!stop_) {
     round = sources_;
+    disposed.swap(disposed_);
     lock.unlock();
+    disposed.clear();
     bool wrote = false;
     for (const auto& source : round)
       wrote = source->Fill() || wrote;
-    round.clear(); // a removed stream is destroyed here, off the lock
+    round.clear();
     lock.lock();
     if (!wrote)
       wake_.wait_for(lock, kIdlePause, [this] { return stop_; });

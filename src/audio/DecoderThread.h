@@ -21,6 +21,8 @@ public:
 
   void Add(std::shared_ptr<StreamSource> source);
   void Remove(const StreamSource* source);
+  // Closes a source no other thread reads any more, on this thread, as all file access.
+  void Dispose(std::shared_ptr<StreamSource> source);
 
 private:
   void Run();
@@ -29,6 +31,7 @@ private:
   std::condition_variable wake_;
   bool stop_ = false;
   std::vector<std::shared_ptr<StreamSource>> sources_;
+  std::vector<std::shared_ptr<StreamSource>> disposed_;
   std::thread thread_;
 };
 

@@ -6,6 +6,24 @@ namespace orvalis::audio {
 
 namespace {
 
+// Offline, a dry stream is decoded in small steps, so what is decoded is mixed while it is
+// still in the cache.
+constexpr uint64_t kOnDemandFrames = 2048;
+
+// The two mixing kernels, plain loops the compiler vectorises.
+void AddScaled(float* __restrict to, const float* __restrict from, uint32_t samples, float gain) {
+  for (uint32_t k = 0; k < samples; ++k)
+    to[k] += from[k] * gain;
+}
+
+// Frame f (samples 2f and 2f + 1) at gain base + (f + 1) steps. Half a step per sample,
+// counted in even sample numbers, is exactly a step per frame.
+void AddRamp(float* __restrict to, const float* __restrict from, uint32_t samples, float base,
+             float halfStep) {
+  for (uint32_t k = 0; k < samples; ++k)
+    to[k] += from[k] * (base + halfStep * static_cast<float>(2 + (k & ~1u)));
+}
+
 // A slide moves the volume from `from` to `target` in `total` equal steps, one per frame.
 struct Slide {
   float from;
@@ -129,7 +147,7 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
   uint32_t done = 0;
   for (;;) {
     if (voice.waiting && !FindEpoch(voice) &&
-        !(decodeOnDemand_ && source.Fill() && FindEpoch(voice))) {
+        !(decodeOnDemand_ && source.Fill(kOnDemandFrames) && FindEpoch(voice))) {
       underruns_.fetch_add(decodeOnDemand_ ? 0 : 1, std::memory_order_relaxed);
       return;
     }
@@ -145,7 +163,7 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
       return;
     const uint64_t limit = marker ? std::min(written, marker->position) : written;
     if (limit <= read) {
-      if (decodeOnDemand_ && source.Fill())
+      if (decodeOnDemand_ && source.Fill(kOnDemandFrames))
         continue;
       underruns_.fetch_add(1, std::memory_order_relaxed);
       return;
@@ -179,11 +197,7 @@ bool Mixer::PassMarker(Voice& voice, uint32_t done) {
 }
 
 // Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
-// moving a running slide on by one step per frame. The loops are kept simple enough for the
-// compiler to vectorise them.
-// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
-// moving a running slide on by one step per frame. The loops are kept simple enough for the
-// compiler to vectorise them.
+// moving a running slide on by one step per frame.
 void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict out,
                   uint32_t frames) {
   uint32_t i = 0;
@@ -197,13 +211,12 @@ void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict ou
     // target, with the frames after it.
     const uint32_t ramp = voice.slideDone == slide.total ? sliding - 1 : sliding;
     if (out) {
-      const float base = slide.After(first) * global_;
-      const float step = static_cast<float>(slide.Step()) * global_;
-      for (; i < ramp; ++i) {
-        const float gain = base + step * static_cast<float>(i + 1);
-        out[2 * i] += in[2 * i] * gain;
-        out[2 * i + 1] += in[2 * i + 1] * gain;
-      }
+      // The start is taken afresh every few thousand frames so that float counts stay exact.
+      const float halfStep = static_cast<float>(slide.Step()) * global_ * 0.5f;
+      constexpr uint32_t kRun = 4096;
+      for (uint32_t start = 0; start < ramp; start += kRun)
+        AddRamp(out + size_t{start} * 2, in + size_t{start} * 2, 2 * std::min(kRun, ramp - start),
+                slide.After(first + start) * global_, halfStep);
     }
     i = ramp;
     if (voice.slideDone == slide.total)
@@ -211,10 +224,7 @@ void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict ou
   }
   if (!out)
     return;
-  const float gain = voice.volume * global_;
-  const uint32_t end = frames * 2;
-  for (uint32_t j = i * 2; j < end; ++j)
-    out[j] += in[j] * gain;
+  AddScaled(out + size_t{i} * 2, in + size_t{i} * 2, 2 * (frames - i), voice.volume * global_);
 }
 
 void Mixer::Raise(const Voice& voice, uint32_t offset) {

@@ -84,11 +84,17 @@ MixerAudio::Stream* MixerAudio::Find(StreamHandle handle) {
   return &stream;
 }
 
-// Sources the mixer no longer reads are destroyed here (or on the decoder thread, if it
-// still holds one).
+// Sources the mixer no longer reads go to the decoder thread to be closed there (offline,
+// they are closed here).
 void MixerAudio::CollectRetired() {
   const uint64_t applied = mixer_.Applied();
-  std::erase_if(retired_, [applied](const Retired& r) { return r.command <= applied; });
+  std::erase_if(retired_, [this, applied](Retired& r) {
+    if (r.command > applied)
+      return false;
+    if (decoder_)
+      decoder_->Dispose(std::move(r.source));
+    return true;
+  });
 }
 
 void MixerAudio::SetGlobalStreamVolume(uint32_t volume) {

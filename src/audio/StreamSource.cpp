@@ -208,9 +208,9 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
   return 0;
 }
 
-bool StreamSource::Fill() {
+bool StreamSource::Fill(uint64_t budget) {
   bool wrote = false;
-  bool wroteFrames = false;
+  uint64_t framesWritten = 0;
   for (;;) {
     const uint32_t wanted = wantedEpoch.load(std::memory_order_acquire);
     if (wanted != epoch_) {
@@ -243,15 +243,16 @@ bool StreamSource::Fill() {
     }
     const uint64_t written = write_.load(std::memory_order_relaxed);
     const uint64_t room = kRingFrames - (written - read_.load(std::memory_order_acquire));
-    if (room == 0 || (!wroteFrames && room < kRefillFrames))
+    if (room == 0 || framesWritten >= budget || (framesWritten == 0 && room < kRefillFrames))
       return wrote;
     uint32_t contiguous = 0;
-    float* out = Room(written, static_cast<uint32_t>(room), contiguous);
+    float* out =
+        Room(written, static_cast<uint32_t>(std::min(room, budget - framesWritten)), contiguous);
     const uint32_t made = Produce(out, contiguous);
     if (made > 0) {
       write_.store(written + made, std::memory_order_release);
       wrote = true;
-      wroteFrames = true;
+      framesWritten += made;
     }
   }
 }

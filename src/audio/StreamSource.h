@@ -44,9 +44,9 @@ public:
   StreamSource(const StreamSource&) = delete;
   StreamSource& operator=(const StreamSource&) = delete;
 
-  // Producer: decodes until the ring is full or the file waits at its end; true when
-  // anything was written or marked.
-  bool Fill();
+  // Producer: decodes until the ring is full (or, given a budget, about that many frames
+  // are written) or the file waits at its end; true when anything was written or marked.
+  bool Fill(uint64_t budget = kRingFrames);
 
   // Consumer: frames from ReadIndex() up to WriteIndex() are ready; a marker at or after
   // ReadIndex() bounds them. Load WriteIndex() before looking at the markers.
