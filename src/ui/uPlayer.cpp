@@ -161,6 +161,11 @@ void TPlayerForm::WireEvents() {
     names_.Restore();
     Refresh();
   });
+  // Keys the player leaves to the list (Page Up, Home, ...) move its selection itself.
+  connect(TrackList, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!showingSelection_)
+      player_.SelectRow(row);
+  });
   TrackList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TrackList, &QWidget::customContextMenuRequested, this, &TPlayerForm::ShowTrackMenu);
   centralWidget()->installEventFilter(this);
@@ -256,13 +261,15 @@ void TPlayerForm::Refresh() {
 
 void TPlayerForm::RefreshTransport() {
   const int selected = player_.SelectedRow();
-  if (selected < 0) {
-    if (TrackList->currentRow() >= 0 || !TrackList->selectedItems().isEmpty()) {
+  if (selected != TrackList->currentRow()) {
+    showingSelection_ = true;
+    if (selected < 0) {
       TrackList->clearSelection();
       TrackList->setCurrentRow(-1);
+    } else {
+      TrackList->setCurrentRow(selected);
     }
-  } else if (TrackList->currentRow() != selected || !TrackList->item(selected)->isSelected()) {
-    TrackList->setCurrentRow(selected);
+    showingSelection_ = false;
   }
   if (player_.NowPlayingText() != shownCaption_) {
     shownCaption_ = player_.NowPlayingText();

@@ -79,6 +79,7 @@ private:
   TrackNames& names_;
   Hooks hooks_;
   std::string shownCaption_;
+  bool showingSelection_ = false; // the list's selection is being set from the player's
 };
 
 } // namespace orvalis

@@ -88,6 +88,15 @@ TEST_F(PlayerFormTest, KeysReachThePlayerAndConsumedOnesStopThere) {
   EXPECT_TRUE(form.Timer->Enabled());
 }
 
+TEST_F(PlayerFormTest, KeysLeftToTheListMoveTheSelectionThePlayerUses) {
+  h.player.SelectRow(3);
+  form.Refresh();
+  Key(Qt::Key_End);
+  EXPECT_EQ(h.player.SelectedRow(), 26);
+  Key(Qt::Key_Return); // plays the row the list moved to
+  EXPECT_EQ(h.player.CurrentTrack(), 26);
+}
+
 TEST_F(PlayerFormTest, ButtonsForwardToTheTransport) {
   h.player.SelectRow(3);
   form.PlayButton->click();
