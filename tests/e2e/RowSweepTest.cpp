@@ -28,9 +28,13 @@ void PrintTo(const SweepCase& c, std::ostream* out) {
   *out << "row " << c.row << (c.autoAdvance ? " with auto-advance" : "");
 }
 
-// Row 25 needs almost five minutes to play the scene and the credits and press Stop.
+// Row 25 needs almost five minutes to play the scene and the credits and press Stop, row
+// 26 almost three; the ghost tracks move on within two. The sanitizer build, several
+// times slower, renders the other rows for two minutes only.
 int64_t SecondsFor(int32_t row) {
-  return row == 25 ? 300 : 180;
+  if (row == 25)
+    return 300;
+  return row == 26 || !E2E_SANITIZED ? 180 : 120;
 }
 
 // The rows each run plays: with auto-advance MENU and the ghost tracks move on within a
@@ -102,7 +106,10 @@ TEST_P(RowSweep, PlaysAsExpected) {
   ASSERT_EQ(logOnly.status, 0) << logOnly.err;
   EXPECT_TRUE(ReadBytes(dir / "b.log") == logText) << "the log changes without --out";
 
-  // A second run gives the same bytes.
+  // A second run gives the same bytes (left to the Release build: the sanitizers look for
+  // other faults).
+  if (E2E_SANITIZED)
+    return;
   const ToolResult again = RunTool(ORVALIS_RENDER, withOutputs("c.wav", "c.log"), dir);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(ReadBytes(dir / "c.log") == logText) << "the log differs between runs";

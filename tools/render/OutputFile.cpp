@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -65,9 +63,15 @@ SoundFile::~SoundFile() {
 }
 
 void SoundFile::Write(const float* stereo, uint32_t frames) {
-  for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i)
-    pending_.push_back(
-        static_cast<int16_t>(std::lrint(std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f)));
+  const size_t start = pending_.size();
+  const size_t count = 2 * static_cast<size_t>(frames);
+  pending_.resize(start + count);
+  for (size_t i = 0; i < count; ++i) {
+    // Clipped to [-1, 1] (a NaN, which the mixer never makes, to -1), rounded to nearest.
+    const float s = stereo[i] > 1.0f ? 1.0f : stereo[i] >= -1.0f ? stereo[i] : -1.0f;
+    const float scaled = s * 32767.0f;
+    pending_[start + i] = static_cast<int16_t>(scaled < 0.0f ? scaled - 0.5f : scaled + 0.5f);
+  }
   if (pending_.size() >= 2 * kFramesPerWrite)
     Flush();
 }
