@@ -52,11 +52,19 @@ TEST(DemoData, TheSameSeedWritesTheSameFiles) {
 
 TEST(DemoData, BadArgumentsGiveStatusTwo) {
   const fs::path dir = ScratchFolder();
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--seed"}, {dir.string(), "--seed", "x"}, {dir.string(), "--long"}, {"a", "b"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"--seed"},
+                                             {dir.string(), "--seed", "x"},
+                                             {dir.string(), "--seed", "1x"},
+                                             {dir.string(), "--seed", "-1"},
+                                             {dir.string(), "--seed", "4294967296"},
+                                             {dir.string(), "--long"},
+                                             {"a", "b"}}) {
     const ToolResult run = RunTool(ORVALIS_DEMO_DATA, args, dir);
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err.rfind("orvalis-demo-data: error: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
   }
   EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{});
 }

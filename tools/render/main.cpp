@@ -145,6 +145,8 @@ int Main(const std::vector<std::string>& args) {
 
   // The outputs are opened before the run, so an unwritable path is bad input. A folder
   // under an output's name would only refuse the rename at the very end.
+  if (!options.out.empty() && options.out == options.events)
+    return Fail(2, "--out and --events both name " + options.out);
   for (const std::string* path : {&options.out, &options.events}) {
     std::error_code error;
     if (!path->empty() && std::filesystem::is_directory(*path, error))
