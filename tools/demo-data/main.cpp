@@ -1,7 +1,9 @@
 // orvalis-demo-data: writes synthetic stems under every name Orvalis plays, so that it can
 // be tried without the game.
 
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +29,21 @@ const char* const kUsage =
 int Fail(int status, const std::string& message) {
   std::cerr << "orvalis-demo-data: error: " << message << "\n";
   return status;
+}
+
+// A seed: decimal digits only, at most 4294967295.
+std::optional<uint32_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 10)
+    return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX)
+    return std::nullopt;
+  return static_cast<uint32_t>(value);
 }
 
 // Every stem any script or interlude asks for, from the track table itself.
@@ -64,11 +81,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--seed") {
       if (i + 1 >= args.size())
         return Fail(2, "--seed needs a value");
-      try {
-        seed = static_cast<uint32_t>(std::stoul(args[++i]));
-      } catch (const std::exception&) {
-        return Fail(2, "bad seed \"" + args[i] + "\"");
-      }
+      const std::optional<uint32_t> value = ParseSeed(args[++i]);
+      if (!value)
+        return Fail(2, "bad seed \"" + args[i] + "\" (a number 0 .. 4294967295)");
+      seed = *value;
     } else if (!arg.empty() && arg[0] == '-') {
       return Fail(2, "unknown argument \"" + arg + "\"");
     } else if (dir.empty()) {
@@ -78,7 +94,7 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty())
-    return Fail(2, "no folder given\n" + std::string(kUsage));
+    return Fail(2, "no folder given (see --help)");
   try {
     orvalis::demo::WriteDemoData(dir, AllStems(), seed, shortSet);
   } catch (const std::exception& e) {

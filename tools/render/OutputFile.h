@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvalis::render {
 
@@ -26,8 +27,9 @@ private:
   bool committed_ = false;
 };
 
-// 44.1 kHz stereo sound through libsndfile: 16-bit WAV or FLAC, chosen by the extension,
-// samples clipped to [-1, 1].
+// 44.1 kHz stereo sound through libsndfile: 16-bit WAV or FLAC, chosen by the extension
+// (any letter case). Samples are clipped to [-1, 1] and rounded to 16 bits here, so both
+// formats hold the same samples, and are written a second's worth at a time.
 class SoundFile {
 public:
   // Throws std::invalid_argument for an unknown extension, std::runtime_error when the
@@ -42,8 +44,11 @@ public:
   void Commit();
 
 private:
+  void Flush();
+
   PendingFile file_;
   SNDFILE* sound_ = nullptr;
+  std::vector<int16_t> pending_; // interleaved samples not yet written
 };
 
 } // namespace orvalis::render

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -142,7 +143,15 @@ int Main(const std::vector<std::string>& args) {
     dataFolder = found.DataFolder;
   }
 
-  // The outputs are opened before the run, so an unwritable path is bad input.
+  // The outputs are opened before the run, so an unwritable path is bad input. A folder
+  // under an output's name would only refuse the rename at the very end.
+  if (!options.out.empty() && options.out == options.events)
+    return Fail(2, "--out and --events both name " + options.out);
+  for (const std::string* path : {&options.out, &options.events}) {
+    std::error_code error;
+    if (!path->empty() && std::filesystem::is_directory(*path, error))
+      return Fail(2, "cannot write " + *path + ": it is a folder");
+  }
   std::unique_ptr<SoundFile> sound;
   std::unique_ptr<PendingFile> eventsFile;
   std::ofstream events;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Measures orvalis-render and orvalis-demo-data: the time and size of the full demo data on
+# two cores, the speed of 12 simulated minutes of MA_M2 written to a WAV file on one core
+# (CPU time of the whole process against 720 s; the goal is 300 times real time or more),
+# the event log alone for two simulated hours, and, where perf is installed, where the time
+# of a 3-minute render goes, by library.
+# Usage: bench/render/run.sh [DIR]   (DIR keeps the demo data and outputs; build/bench-render)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+work=${1:-build/bench-render}
+cmake --preset release >/dev/null
+cmake --build --preset release -j4 --target orvalis-render orvalis-demo-data >/dev/null
+render=build/release/tools/render/orvalis-render
+demo=build/release/tools/demo-data/orvalis-demo-data
+mkdir -p "$work"
+
+# Runs a command and prints "label: user U s, system S s, wall W s[, X times real time]".
+timed() {
+  local label=$1 simulated=$2
+  shift 2
+  local times
+  times=$( { TIMEFORMAT='%U %S %R'; time "$@" >/dev/null 2>&1; } 2>&1 )
+  read -r user sys wall <<<"$times"
+  awk -v l="$label" -v u="$user" -v s="$sys" -v w="$wall" -v sim="$simulated" 'BEGIN {
+    printf "%s: user %.2f s, system %.2f s, wall %.2f s", l, u, s, w
+    if (sim > 0) printf ", %.0f times real time (CPU)", sim / (u + s)
+    printf "\n" }'
+}
+
+rm -rf "$work/full"
+timed "demo data, full set, 2 cores" 0 taskset -c 0,1 "$demo" "$work/full"
+echo "demo data size: $(du -sb "$work/full" | cut -f1) bytes in $(find "$work/full" -type f | wc -l) files"
+
+timed "MA_M2 12m to WAV, 1 core" 720 taskset -c 0 "$render" --track MA_M2 --data-folder "$work/full" \
+  --duration 12m --out "$work/MA_M2-12m.wav" --events "$work/MA_M2-12m.log"
+timed "MA_M2 2h, event log alone, 1 core" 7200 taskset -c 0 "$render" --track MA_M2 \
+  --data-folder "$work/full" --duration 2h --events "$work/MA_M2-2h.log"
+
+if command -v perf >/dev/null; then
+  echo "== where the time of MA_M2 3m to WAV goes (share of samples by library)"
+  perf record -q -o "$work/perf.data" taskset -c 0 "$render" --track MA_M2 \
+    --data-folder "$work/full" --duration 3m --out "$work/MA_M2-3m.wav" >/dev/null 2>&1
+  perf report -i "$work/perf.data" --no-children --sort dso -g none 2>/dev/null |
+    grep -v '^#' | grep '%' | head -8
+fi

@@ -1,0 +1,192 @@
+// orvalis-render's command line: help and version, bad input (one error line, status 2,
+// nothing left behind), the data folder given or detected, the user's settings left alone,
+// and the sound formats.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+
+namespace orvalis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVersion = "0.1.0";
+
+TEST(CommandLine, HelpAndVersion) {
+  const fs::path dir = ScratchFolder();
+  struct Case {
+    const char* program;
+    const char* arg;
+    std::string start; // what standard output begins with
+  };
+  const Case cases[] = {
+      {ORVALIS_RENDER, "--help", "Usage: orvalis-render --track NAME|ROW"},
+      {ORVALIS_RENDER, "--version", "orvalis-render " + kVersion + "\n"},
+      {ORVALIS_DEMO_DATA, "--help", "Usage: orvalis-demo-data DIR"},
+      {ORVALIS_DEMO_DATA, "--version", "orvalis-demo-data " + kVersion + "\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult run = RunTool(c.program, {c.arg}, dir);
+    EXPECT_EQ(run.status, 0) << c.program << " " << c.arg;
+    EXPECT_EQ(run.out.rfind(c.start, 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Each case is a valid short run but for one argument.
+struct BadInput {
+  const char* what;
+  std::vector<std::string> args; // "@" stands for the test's scratch folder
+  std::string message;           // what the error line holds
+};
+
+std::string InScratch(std::string text, const fs::path& dir) {
+  for (size_t at = text.find('@'); at != std::string::npos;
+       at = text.find('@', at + dir.string().size()))
+    text.replace(at, 1, dir.string());
+  return text;
+}
+
+TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
+  const BadInput cases[] = {
+      {"unknown track", {"--track", "MA_M9"}, "unknown track \"MA_M9\""},
+      {"row past the table", {"--track", "27"}, "unknown track \"27\""},
+      {"no track", {}, "--track is required"},
+      {"unknown argument", {"--track", "MENU", "--loud"}, "unknown argument \"--loud\""},
+      {"missing value", {"--track", "MENU", "--duration"}, "--duration needs a value"},
+      {"bad unit", {"--track", "MENU", "--duration", "90x"}, "bad duration \"90x\""},
+      {"zero duration", {"--track", "MENU", "--duration", "0s"}, "bad duration \"0s\""},
+      {"fraction", {"--track", "MENU", "--duration", "1.5m"}, "bad duration \"1.5m\""},
+      {"no number", {"--track", "MENU", "--duration", "m"}, "bad duration \"m\""},
+      {"missing data folder",
+       {"--track", "MENU", "--data-folder", "@/none"},
+       "data folder @/none does not exist"},
+      {"folder without the game",
+       {"--track", "MENU", "--data-folder", "@"},
+       "data folder @ holds no Myst III: Exile data"},
+      {"output in a missing folder",
+       {"--track", "MENU", "--out", "@/no/such/a.wav"},
+       "cannot write @/no/such/a.wav"},
+      {"output format",
+       {"--track", "MENU", "--out", "@/a.mp3"},
+       "cannot tell the format of @/a.mp3"},
+      {"output is a folder",
+       {"--track", "MENU", "--out", "@/folder.wav"},
+       "cannot write @/folder.wav"},
+      {"log in a missing folder",
+       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/no/such/e.log"},
+       "cannot write @/no/such/e.log"},
+      {"sound and log in one file",
+       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/a.wav"},
+       "--out and --events both name @/a.wav"},
+      {"log is a folder",
+       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/folder.wav"},
+       "cannot write @/folder.wav"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ScratchFolder();
+    fs::create_directory(dir / "folder.wav");
+    std::vector<std::string> args = {"--duration", "5s", "--data-folder", E2E_DEMO_DIR};
+    for (const std::string& arg : c.args)
+      args.push_back(InScratch(arg, dir));
+    const ToolResult run = RunTool(ORVALIS_RENDER, args, dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("orvalis-render: error: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(InScratch(c.message, dir)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a file was left behind";
+  }
+}
+
+// A home folder without the game, for the detection: no Wine prefix, no Steam library,
+// no settings.
+std::vector<std::string> Environment(const fs::path& home) {
+  return {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+}
+
+TEST(CommandLine, WithoutTheGameTheDataIsRequired) {
+  const fs::path dir = ScratchFolder();
+  const fs::path home = dir / "home";
+  fs::create_directories(home);
+  const ToolResult run = RunTool(
+      ORVALIS_RENDER, {"--track", "MENU", "--duration", "5s", "--out", (dir / "a.wav").string()},
+      dir, Environment(home));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "orvalis-render: error: Myst III is required to use this application\n");
+  EXPECT_FALSE(fs::exists(dir / "a.wav"));
+}
+
+// The log of a short MENU run with the data folder given as args.
+std::string MenuLog(const fs::path& dir, std::vector<std::string> args,
+                    const std::optional<std::vector<std::string>>& env = std::nullopt) {
+  const fs::path log = dir / "menu.log";
+  args.insert(args.end(), {"--track", "menu", "--duration", "10s", "--events", log.string()});
+  const ToolResult run = RunTool(ORVALIS_RENDER, args, dir, env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string text = ReadBytes(log);
+  fs::remove(log);
+  return text;
+}
+
+TEST(CommandLine, DemoDataIsAcceptedAsTheGameFolderOrItsDataFolder) {
+  const fs::path dir = ScratchFolder();
+  const std::string root = MenuLog(dir, {"--data-folder", E2E_DEMO_DIR});
+  EXPECT_EQ(root.rfind("0\tplay\t0\n", 0), 0u) << root;
+  EXPECT_EQ(MenuLog(dir, {"--data-folder", std::string(E2E_DEMO_DIR) + "/M3DATA/"}), root);
+}
+
+TEST(CommandLine, DetectsDemoDataInAWinePrefix) {
+  const fs::path dir = ScratchFolder();
+  const fs::path home = dir / "home";
+  const fs::path install = home / ".wine/drive_c/Program Files/Myst III Exile";
+  fs::create_directories(install);
+  fs::create_directory_symlink(fs::path(E2E_DEMO_DIR) / "M3DATA", install / "M3DATA");
+  const std::vector<fs::path> before = FilesBelow(home);
+  EXPECT_EQ(MenuLog(dir, {}, Environment(home)), MenuLog(dir, {"--data-folder", E2E_DEMO_DIR}));
+  EXPECT_EQ(FilesBelow(home), before) << "the run wrote into the home folder";
+}
+
+TEST(CommandLine, CaptionsAreTheDefaultNamesWhateverTheSettingsSay) {
+  const fs::path dir = ScratchFolder();
+  const fs::path home = dir / "home";
+  const fs::path settings = home / ".config/Thandry/Orvalis/config.ini";
+  fs::create_directories(settings.parent_path());
+  const std::string text =
+      "[config]\nsource=" + std::string(E2E_DEMO_DIR) + "/M3DATA/\n\n[Tracks]\nMENU=Title music\n";
+  std::ofstream(settings) << text;
+  const std::string log = MenuLog(dir, {}, Environment(home));
+  EXPECT_NE(log.find("\tcaption\tMENU\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Title music"), std::string::npos) << log;
+  EXPECT_EQ(ReadBytes(settings), text);
+  EXPECT_EQ(FilesBelow(home), std::vector<fs::path>{".config/Thandry/Orvalis/config.ini"});
+}
+
+TEST(CommandLine, FlacHoldsTheSameSoundAsWav) {
+  const fs::path dir = ScratchFolder();
+  for (const char* name : {"a.wav", "a.flac", "b.WAV"}) {
+    const ToolResult run = RunTool(ORVALIS_RENDER,
+                                   {"--track", "LEIS_MUSIC", "--duration", "20s", "--data-folder",
+                                    E2E_DEMO_DIR, "--out", (dir / name).string()},
+                                   dir);
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+  }
+  const Sound wav = ReadSound(dir / "a.wav");
+  const Sound flac = ReadSound(dir / "a.flac");
+  ASSERT_TRUE(wav.opened && flac.opened);
+  EXPECT_EQ(flac.rate, 44100);
+  EXPECT_EQ(flac.channels, 2);
+  EXPECT_EQ(flac.frames, 20 * 44100);
+  EXPECT_TRUE(flac.samples == wav.samples);
+  EXPECT_LT(fs::file_size(dir / "a.flac"), fs::file_size(dir / "a.wav"));
+  EXPECT_TRUE(ReadBytes(dir / "b.WAV") == ReadBytes(dir / "a.wav"));
+}
+
+} // namespace
+} // namespace orvalis::e2e

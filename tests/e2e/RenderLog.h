@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvalis::e2e {
+
+// One line of orvalis-render's event log: the frame, the kind, then the kind's fields.
+struct LogEvent {
+  int64_t frame = 0;
+  std::string kind;
+  std::vector<std::string> fields;
+};
+
+struct ParsedLog {
+  std::vector<LogEvent> events;
+  std::string error; // the first line that breaks the format, with its number; empty if none
+};
+
+// Reads the text of an event log: every line ends in a newline and has the frame, a known
+// kind and that kind's number of fields, numbers where numbers belong.
+ParsedLog ParseRenderLog(const std::string& text);
+
+// What holds in every run of `blocks` frames that started with row: frames in order and
+// inside the run, the run opens with "0 play ROW", every release and fade follows a start of
+// that stem that has not yet been released, captions name track-table rows (or are empty,
+// right after a stop), and the first caption after "play N" is row N's name. Returns one
+// message per broken rule.
+std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int32_t row,
+                                        int64_t blocks);
+
+// The fields of every event of kind, in order (e.g. the rows of every "play").
+std::vector<std::string> FirstFieldsOf(const std::vector<LogEvent>& events,
+                                       const std::string& kind);
+
+} // namespace orvalis::e2e

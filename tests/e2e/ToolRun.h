@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalis::e2e {
+
+// What a finished program left: its exit status (-1 when it did not exit normally) and what
+// it wrote on its two output streams.
+struct ToolResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs program with args, its output streams caught in files of scratch. With env the
+// program sees only those "NAME=value" entries; otherwise it inherits this process's.
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& scratch,
+                   const std::optional<std::vector<std::string>>& env = std::nullopt);
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
+// A fresh, empty folder for the running test below the build tree's scratch folder.
+std::filesystem::path ScratchFolder();
+
+// The regular files below root as paths relative to it, sorted.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& root);
+
+// A sound file as libsndfile reads it.
+struct Sound {
+  bool opened = false;
+  int rate = 0;
+  int channels = 0;
+  int64_t frames = 0;
+  std::vector<float> samples; // interleaved
+};
+Sound ReadSound(const std::filesystem::path& path);
+
+} // namespace orvalis::e2e
