@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 command -v clang++ >/dev/null || { echo "clang++ not found: fuzzers skipped"; exit 0; }
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzz targets and what they link: the rest of the tree is built and tested elsewhere.
+mapfile -t wanted < <(cmake --build --preset fuzz --target help | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
+cmake --build --preset fuzz -j "$(nproc)" --target "${wanted[@]}"
 shopt -s nullglob
 targets=(build/fuzz/fuzz/*/fuzz_*)
 for target in "${targets[@]}"; do
