@@ -1,5 +1,6 @@
 #include "DemoWriter.h"
 
+#include <sched.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -29,6 +30,15 @@ void WriteText(const fs::path& path, const std::string& text) {
   out << text;
   if (!out)
     Fail(path.string(), "write failed");
+}
+
+// The cores this process may run on (taskset and cgroups narrow them), at least one.
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -107,7 +117,7 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
       }
     }
   };
-  const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned count = UsableCores();
   std::vector<std::thread> threads;
   for (unsigned i = 0; i < count; ++i)
     threads.emplace_back(worker);
