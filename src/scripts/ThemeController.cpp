@@ -9,7 +9,12 @@ ThemeController::ThemeController(Engine& engine, const ThemeConfig& config, uint
                                  StemSlot& openingSlot)
     : engine_(engine), config_(config), stage_(stage), openingSlot_(openingSlot) {}
 
-bool ThemeController::Run() {
+void ThemeController::PrepareTrackStart(int32_t row) {
+  if (row >= config_.fullRow && row <= config_.fullRow + 4)
+    stage_ = static_cast<uint8_t>(row - config_.fullRow);
+}
+
+bool ThemeController::Control() {
   Engine& e = engine_;
   e.InterludeKind = config_.interludeKind;
   if (e.TrackStarting != 0) {

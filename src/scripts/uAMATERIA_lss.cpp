@@ -57,9 +57,6 @@ constexpr DelayRange kM3PauseDelay{1800, 5400};
 // has just come round).
 constexpr uint32_t kGateBase = StemSlot::kRequested;
 
-constexpr uint8_t kFirstRow = 7;
-constexpr uint8_t kLastRow = 11;
-
 // clang-format off
 constexpr std::array<Stem, kStemCount> kStems = {{
     {"MA_THEME_full", Play::Once, 55},
@@ -148,7 +145,7 @@ constexpr std::array<Stem, kStemCount> kStems = {{
 
 // HOLO_D interludes; the Full track opens with MA_THEME_full for 135 s with auto-advance,
 // 160 s without, and then becomes MA_THEME (row 8).
-constexpr ThemeConfig kTheme{3, &kStems[kOpening], 135, 160, 8};
+constexpr ThemeConfig kTheme{3, &kStems[kOpening], 135, 160, 8, 7};
 
 } // namespace
 
@@ -160,29 +157,12 @@ std::span<const Stem> uAMATERIA_lss::Stems() const {
 }
 
 void uAMATERIA_lss::PrepareTrackStart(int32_t row) {
-  if (row >= kFirstRow && row <= kLastRow)
-    engine_.MaStage = static_cast<uint8_t>(row - kFirstRow);
+  theme_.PrepareTrackStart(row);
 }
 
 void uAMATERIA_lss::Run() {
-  if (!theme_.Run())
-    return;
-  switch (engine_.MaStage) {
-  case 1:
-    Theme();
-    break;
-  case 2:
-    M1();
-    break;
-  case 3:
-    M2();
-    break;
-  case 4:
-    M3();
-    break;
-  default:
-    break;
-  }
+  theme_.Run(*this,
+             {&uAMATERIA_lss::Theme, &uAMATERIA_lss::M1, &uAMATERIA_lss::M2, &uAMATERIA_lss::M3});
 }
 
 bool uAMATERIA_lss::StartStem(size_t index) {

@@ -121,9 +121,7 @@ constexpr auto kStems = std::to_array<Stem>({
 static_assert(kStems.size() == uEDANNA_lss::kStemCount);
 static_assert(After(kM3Accent, 0).first == kStems.size());
 
-constexpr int32_t kFirstRow = 13; // LI_THEME_Full; LiStage is the row's offset from it
-constexpr int32_t kLastRow = 17;
-constexpr ThemeConfig kTheme{2, &kStems[kOpening.first], 202, 202, 14};
+constexpr ThemeConfig kTheme{2, &kStems[kOpening.first], 202, 202, 14, 13};
 
 } // namespace
 
@@ -135,29 +133,11 @@ std::span<const Stem> uEDANNA_lss::Stems() const {
 }
 
 void uEDANNA_lss::PrepareTrackStart(int32_t row) {
-  if (row >= kFirstRow && row <= kLastRow)
-    engine_.LiStage = static_cast<uint8_t>(row - kFirstRow);
+  theme_.PrepareTrackStart(row);
 }
 
 void uEDANNA_lss::Run() {
-  if (!theme_.Run())
-    return;
-  switch (engine_.LiStage) {
-  case 1:
-    Theme();
-    break;
-  case 2:
-    M1();
-    break;
-  case 3:
-    M2();
-    break;
-  case 4:
-    M3();
-    break;
-  default:
-    break;
-  }
+  theme_.Run(*this, {&uEDANNA_lss::Theme, &uEDANNA_lss::M1, &uEDANNA_lss::M2, &uEDANNA_lss::M3});
 }
 
 void uEDANNA_lss::Theme() {

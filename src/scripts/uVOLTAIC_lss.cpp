@@ -129,9 +129,7 @@ constexpr auto kStems = std::to_array<Stem>({
 static_assert(kStems.size() == uVOLTAIC_lss::kStemCount);
 static_assert(After(kM3Melody, 0).first == kStems.size());
 
-constexpr int32_t kFirstRow = 19; // EN_THEME_Full; EnStage is the row's offset from it
-constexpr int32_t kLastRow = 23;
-constexpr ThemeConfig kTheme{1, &kStems[kOpening.first], 190, 200, 20};
+constexpr ThemeConfig kTheme{1, &kStems[kOpening.first], 190, 200, 20, 19};
 
 // While EN_M3_loop is asked for or sounds, a harp or hits stem that has just been asked for
 // is dropped. A voice of theirs that already sounds plays on and keeps its slot, so that
@@ -152,29 +150,12 @@ std::span<const Stem> uVOLTAIC_lss::Stems() const {
 }
 
 void uVOLTAIC_lss::PrepareTrackStart(int32_t row) {
-  if (row >= kFirstRow && row <= kLastRow)
-    engine_.EnStage = static_cast<uint8_t>(row - kFirstRow);
+  theme_.PrepareTrackStart(row);
 }
 
 void uVOLTAIC_lss::Run() {
-  if (!theme_.Run())
-    return;
-  switch (engine_.EnStage) {
-  case 1:
-    Theme();
-    break;
-  case 2:
-    M1();
-    break;
-  case 3:
-    M2();
-    break;
-  case 4:
-    M3();
-    break;
-  default:
-    break;
-  }
+  theme_.Run(*this,
+             {&uVOLTAIC_lss::Theme, &uVOLTAIC_lss::M1, &uVOLTAIC_lss::M2, &uVOLTAIC_lss::M3});
 }
 
 void uVOLTAIC_lss::Theme() {
