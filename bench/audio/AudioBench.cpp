@@ -51,7 +51,7 @@ int Tone(const char* path, double seconds) {
   if (!file)
     return 1;
   const auto frames = static_cast<int64_t>(seconds * 44100);
-  std::vector<float> block(2 * 4410);
+  std::vector<float> block(size_t{2} * 4410);
   for (int64_t done = 0; done < frames; done += 4410) {
     for (int64_t i = 0; i < 4410; ++i) {
       const double t = double(done + i) / 44100.0;
@@ -88,7 +88,7 @@ double OfflinePass(char** paths, int count, bool mix) {
   audio.Init(-1, 44100, notices);
   const double start = CpuSeconds();
   const std::vector<StreamHandle> streams = OpenAll(audio, paths, count, false);
-  std::vector<float> block(735 * 2);
+  std::vector<float> block(size_t{735} * 2);
   size_t ended = 0;
   for (int64_t b = 0; ended < streams.size(); ++b) {
     if (mix && b % 60 == 0)

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const orvalis::ImageError&) {
     return 0;
   }
-  std::vector<uint8_t> bits(37 * 4 * 23, 0x80);
+  std::vector<uint8_t> bits(size_t{37} * 4 * 23, 0x80);
   const orvalis::TSurface surface{bits.data(), 37, 23, 37 * 4};
   loader.Draw(surface, {-3, -2, loader.Info.Width - 3, loader.Info.Height - 2});
   loader.Draw(surface, {30, 20, 2, 1});

@@ -61,7 +61,7 @@ void SdlOutput::Callback(void* user, uint8_t* stream, int bytes) {
     self.mixer_.Mix(self.mix_.data(), count);
     for (uint32_t i = 0; i < count * 2; ++i)
       out[i] = ToPcm16(self.mix_[i]);
-    out += count * 2;
+    out += size_t{count} * 2;
     frames -= count;
   }
 }

@@ -31,7 +31,7 @@ private:
   static constexpr uint32_t kChunkFrames = 1024;
   Mixer& mixer_;
   uint32_t device_ = 0;
-  std::array<float, kChunkFrames * 2> mix_{};
+  std::array<float, size_t{kChunkFrames} * 2> mix_{};
 };
 
 } // namespace orvalis::audio

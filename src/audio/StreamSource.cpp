@@ -24,13 +24,13 @@ constexpr uint64_t kRefillFrames = StreamSource::kRingFrames / 4;
 // the sum is scaled back so that a full-scale file stays in range.
 void ToStereo(const float* in, uint32_t channels, float* out, uint32_t frames) {
   if (channels == 1) {
-    for (uint32_t i = 0; i < frames; ++i)
+    for (size_t i = 0; i < frames; ++i)
       out[2 * i] = out[2 * i + 1] = in[i];
     return;
   }
   const float scale = 1.0f / (1.0f + 0.5f * static_cast<float>(channels - 2));
-  for (uint32_t i = 0; i < frames; ++i) {
-    const float* frame = in + size_t{i} * channels;
+  for (size_t i = 0; i < frames; ++i) {
+    const float* frame = in + i * channels;
     float shared = 0.0f;
     for (uint32_t c = 2; c < channels; ++c)
       shared += frame[c];

@@ -38,7 +38,7 @@ std::string WithTrailingSlash(std::string folder) {
 }
 
 std::optional<WindowsPath> SplitWindowsPath(std::string_view path) {
-  const char letter = path.empty() ? 0 : Lower(path[0]);
+  const char letter = path.empty() ? '\0' : Lower(path[0]);
   if (letter < 'a' || letter > 'z' || path.size() < 2 || path[1] != ':')
     return std::nullopt;
   if (path.size() > 2 && path[2] != '\\' && path[2] != '/')

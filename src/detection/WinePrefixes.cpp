@@ -105,7 +105,7 @@ private:
   uint32_t Hex4() {
     uint32_t code = 0;
     for (int i = 0; i < 4; ++i) {
-      const char c = pos_ < text_.size() ? text_[pos_] : 0;
+      const char c = pos_ < text_.size() ? text_[pos_] : '\0';
       const int digit = c >= '0' && c <= '9'   ? c - '0'
                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : c >= 'A' && c <= 'F' ? c - 'A' + 10

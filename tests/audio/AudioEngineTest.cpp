@@ -39,7 +39,7 @@ TEST(AudioEngine, LoopedStemFadesInAndReportsEveryPass) {
   const StreamHandle stream = slot.Voice()->Stream;
   ASSERT_NE(stream, 0u);
 
-  std::vector<float> block(kSamplesPerFrame * 2);
+  std::vector<float> block(size_t{kSamplesPerFrame} * 2);
   std::vector<int64_t> loopFrames;
   for (int64_t frame = 0; frame <= 190; ++frame) {
     if (frame > 0) {

@@ -123,7 +123,7 @@ TEST_F(AudioFiles, ChannelsBecomeStereoAndRatesKeepTheLevel) {
     audio.ChannelPlay(stream, true);
     const std::vector<float> out = Render(10000);
     const float tolerance = c.rate == 44100 ? 1e-6f : 2e-3f;
-    EXPECT_NEAR(out[5000 * 2], c.left, tolerance);
+    EXPECT_NEAR(out[size_t{5000} * 2], c.left, tolerance);
     EXPECT_NEAR(out[5000 * 2 + 1], c.right, tolerance);
     audio.StreamFree(stream);
   }

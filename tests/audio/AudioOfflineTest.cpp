@@ -105,8 +105,8 @@ TEST_F(AudioOffline, OnceStreamEndsInSilence) {
   const StreamHandle stream = Ramp(1000);
   audio.ChannelPlay(stream, true);
   const std::vector<float> out = Render(1470);
-  EXPECT_EQ(out[999 * 2], RampSample(999));
-  for (size_t i = 1000 * 2; i < out.size(); ++i)
+  EXPECT_EQ(out[size_t{999} * 2], RampSample(999));
+  for (size_t i = size_t{1000} * 2; i < out.size(); ++i)
     ASSERT_EQ(out[i], 0.0f);
 }
 
@@ -138,9 +138,9 @@ TEST_F(AudioOffline, SlideReachesItsTargetOnItsLastSample) {
       const std::vector<float> head = Render(samples - 1);
       for (uint32_t k = 0; k + 1 < samples; ++k) {
         const float volume = c.from + (c.target - c.from) * float(k + 1) / float(samples);
-        ASSERT_NEAR(head[k * 2], 0.5f * volume, 1e-6f) << k;
+        ASSERT_NEAR(head[size_t{k} * 2], 0.5f * volume, 1e-6f) << k;
       }
-      EXPECT_NE(head[(samples - 2) * 2], 0.5f * c.target);
+      EXPECT_NE(head[size_t{samples - 2} * 2], 0.5f * c.target);
       EXPECT_TRUE(audio.ChannelIsSliding(stream));
       EXPECT_NEAR(audio.ChannelGetVolume(stream),
                   c.from + (c.target - c.from) * float(samples - 1) / float(samples), 1e-6f);
@@ -165,7 +165,7 @@ TEST_F(AudioOffline, NewSlideStartsFromThePresentVolume) {
   EXPECT_FLOAT_EQ(audio.ChannelGetVolume(stream), 0.5f);
   const std::vector<float> out = Render(2205);
   EXPECT_NEAR(out[0], 0.5f * 0.5f * 2204.0f / 2205.0f, 1e-6f);
-  EXPECT_EQ(out[2204 * 2], 0.0f);
+  EXPECT_EQ(out[size_t{2204} * 2], 0.0f);
   EXPECT_FALSE(audio.ChannelIsSliding(stream));
 }
 

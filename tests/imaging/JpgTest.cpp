@@ -81,7 +81,7 @@ TEST(JpgHelper, PixelsEqualThoseOfDjpeg) {
 }
 
 TEST(JpgHelper, EachCorruptionRaisesItsError) {
-  JpegSpec spec{16, 16, 3, NoiseBytes(16 * 16 * 3, 9), 90, true, false};
+  JpegSpec spec{16, 16, 3, NoiseBytes(size_t{16} * 16 * 3, 9), 90, true, false};
   const Bytes good = WriteJpeg(spec);
   spec.progressive = true;
   const Bytes progressive = WriteJpeg(spec);

@@ -167,7 +167,7 @@ TEST(PixelPusher, RefusesSourcesShorterThanTheirRows) {
 }
 
 TEST(PixelPusher, KeepsOrReallocatesTheBufferBySize) {
-  const Bytes data(10001 * 4);
+  const Bytes data(size_t{10001} * 4);
   auto convert = [&](Bytes& buffer, uint32_t& size, int32_t width) {
     PusherFor({rkSingle8, false, 8, {}}, width, 1, data).Convert(buffer, size, plGray8);
   };

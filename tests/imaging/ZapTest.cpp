@@ -40,7 +40,7 @@ TEST(ZapHelper, CombinesColourWithAGreyAlphaPicture) {
   EXPECT_EQ(zap.Info.RawKind, rkBGRA32);
   ASSERT_EQ(zap.Data.size(), 24u);
   for (uint8_t i = 0; i < 6; ++i) {
-    const Bytes pixel(zap.Data.begin() + 4 * i, zap.Data.begin() + 4 * i + 4);
+    const Bytes pixel(zap.Data.begin() + 4L * i, zap.Data.begin() + 4L * i + 4);
     EXPECT_EQ(pixel, (Bytes{static_cast<uint8_t>(10 * i + 2), static_cast<uint8_t>(10 * i + 1),
                             static_cast<uint8_t>(10 * i), AlphaValues[i]}));
   }
@@ -54,8 +54,8 @@ TEST(ZapHelper, TakesTheBlueByteOfAColourAlphaPicture) {
 }
 
 TEST(ZapHelper, JpegColourAndGreyJpegAlpha) {
-  JpegSpec colour{8, 8, 3, NoiseBytes(8 * 8 * 3, 2), 90, true, false};
-  JpegSpec alpha{8, 8, 1, NoiseBytes(8 * 8, 3), 90, true, false};
+  JpegSpec colour{8, 8, 3, NoiseBytes(size_t{8} * 8 * 3, 2), 90, true, false};
+  JpegSpec alpha{8, 8, 1, NoiseBytes(size_t{8} * 8, 3), 90, true, false};
   const Bytes colourFile = WriteJpeg(colour);
   const Bytes alphaFile = WriteJpeg(alpha);
   const TZapHelper zap = DecodeZap(MakeZap(ZapJpeg, ZapJpeg, colourFile, alphaFile, 8, 8));

@@ -92,9 +92,10 @@ TEST_P(Ghost, AutoAdvanceAfterOnePass) {
   h.player.AutoAdvanceItemClick(true);
   h.Play(c.row);
   const std::string& last = c.stems.back();
-  ASSERT_TRUE(h.RunUntil([&] { return !FramesOf(h.events, "start", last).empty(); }, 60 * 600));
+  ASSERT_TRUE(
+      h.RunUntil([&] { return !FramesOf(h.events, "start", last).empty(); }, int64_t{60} * 600));
   EXPECT_EQ(c.passDone(h), 1);
-  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != c.row; }, 60 * 60));
+  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != c.row; }, int64_t{60} * 60));
   EXPECT_EQ(SubjectsOf(h.events, "start"), c.stems);
   EXPECT_EQ(FramesOf(h.events, "play", std::to_string(c.next)),
             FramesOf(h.events, "release", last));
@@ -108,7 +109,7 @@ TEST_P(Ghost, MissingLastStemAdvancesInTheSameCall) {
   h.AddAllStems(3.0, 20.0, {}, {c.stems.back()});
   h.player.AutoAdvanceItemClick(true);
   h.Play(c.row);
-  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != c.row; }, 60 * 600));
+  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != c.row; }, int64_t{60} * 600));
   const auto missing = FramesOf(h.events, "missing", c.stems.back());
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(FramesOf(h.events, "play", std::to_string(c.next)), missing);

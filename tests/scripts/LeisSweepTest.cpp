@@ -29,7 +29,7 @@ TEST_P(LeisObservatorySweep, KeepsItsInvariantsForTwoHours) {
                 {"LEIS_MUSIC_bass", "LEIS_SAAV2_stng3", "LEOF_SAAV_drum2", "LEOF_OS_MUSIC_logs"});
   h.player.AutoAdvanceItemClick(c.autoAdvance);
   h.Play(c.row);
-  constexpr int64_t kFrames = 2 * 3600 * 60;
+  constexpr int64_t kFrames = int64_t{2} * 3600 * 60;
   int replays = 0;
   while (h.frame < kFrames) {
     h.RunFrames(60);

@@ -10,7 +10,7 @@
 namespace orvalis::testing {
 namespace {
 
-constexpr int64_t kTwoHours = 2 * 3600 * kFramesPerSecond;
+constexpr int64_t kTwoHours = int64_t{2} * 3600 * kFramesPerSecond;
 
 // One module's rows, the interlude stems its interludes may play, and a check of its
 // counters' ranges.

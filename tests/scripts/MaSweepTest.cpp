@@ -15,7 +15,7 @@ namespace {
 using namespace ma;
 
 constexpr int64_t kSecond = 60; // frames
-constexpr int64_t kRunFrames = 2 * 3600 * kSecond;
+constexpr int64_t kRunFrames = int64_t{2} * 3600 * kSecond;
 
 struct Tally {
   int interludes = 0;
@@ -65,7 +65,7 @@ void Sweep(int32_t row, bool autoAdvance, Tally& tally) {
     EXPECT_LE(holo, 1) << "frame " << s.begin;
     if (autoAdvance) {
       EXPECT_GE(s.end - s.begin, 600 * 2) << "frame " << s.begin;
-      EXPECT_LE(s.end - s.begin, (600 + 600) * 2 + 5 * kSecond) << "frame " << s.begin;
+      EXPECT_LE(s.end - s.begin, int64_t{600 + 600} * 2 + 5 * kSecond) << "frame " << s.begin;
     } else {
       EXPECT_EQ(s.end - s.begin, 200 * kSecond) << "frame " << s.begin;
     }

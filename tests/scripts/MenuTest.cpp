@@ -44,7 +44,7 @@ TEST_F(MenuFixture, PlaysOnceOverTheFadingOldTrack) {
 TEST_F(MenuFixture, AutoAdvanceMovesOnInTheEventThePieceEnds) {
   h.player.AutoAdvanceItemClick(true);
   h.Play(0);
-  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != 0; }, 60 * 60));
+  ASSERT_TRUE(h.RunUntil([&] { return h.player.CurrentTrack() != 0; }, int64_t{60} * 60));
   const auto released = FramesOf(h.events, "release", "TOHO_MUSIC2");
   ASSERT_EQ(released.size(), 1u);
   EXPECT_EQ(FramesOf(h.events, "play", "1"), released);

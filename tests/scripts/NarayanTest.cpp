@@ -93,7 +93,7 @@ TEST(Narayan, AutoAdvanceFadesEvery1440Seconds) {
   const auto padStarts = FramesOf(h.events, "start", "NA_M1_pad1");
   ASSERT_EQ(padStarts.size(), 4u);
   // The pad restarts once every voice has died out.
-  EXPECT_GT(padStarts[1], firstFade + 600 * 2);
+  EXPECT_GT(padStarts[1], firstFade + int64_t{600} * 2);
   EXPECT_LT(padStarts[1], firstFade + 60 * kFps);
   EXPECT_EQ(SubjectsOf(h.events, "play"), std::vector<std::string>{"24"});
   EXPECT_EQ(h.player.CurrentTrack(), 24);

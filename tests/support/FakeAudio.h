@@ -58,7 +58,7 @@ public:
   size_t OpenStreams() const { return streams.size(); }
 
   std::map<std::string, int64_t> lengths;
-  int64_t defaultLength = 10 * 44100;
+  int64_t defaultLength = int64_t{10} * 44100;
   std::set<std::string> unopenable; // paths whose stream cannot be opened
   std::map<StreamHandle, Stream> streams;
   std::vector<std::string> calls; // one line per call, for tests that check the order

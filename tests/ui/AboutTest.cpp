@@ -53,7 +53,10 @@ TEST(About, APictureThatCannotLoadLeavesTheAreaEmpty) {
 }
 
 int ShowAndClose(TForm2& about, const std::function<void()>& close) {
-  QTimer::singleShot(0, &about, close);
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &about, close);
+  timer.start(0);
   return about.exec();
 }
 

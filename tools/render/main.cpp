@@ -87,7 +87,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
 
   const int64_t blocks = options.seconds * 60;
   Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
-  std::vector<float> block(2 * kSamplesPerFrame);
+  std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
     if (k > 0) {
       clock.Set(SimulatedFrameTime(k));
