@@ -4,14 +4,6 @@
 
 namespace orvalis {
 
-namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-} // namespace
-
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement) {
   if (find.empty())
     return text;
@@ -20,11 +12,6 @@ std::string ReplaceAll(std::string text, std::string_view find, std::string_view
     text.replace(at, find.size(), replacement);
   }
   return text;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string WithTrailingSlash(std::string folder) {
@@ -38,7 +25,7 @@ std::string WithTrailingSlash(std::string folder) {
 }
 
 std::optional<WindowsPath> SplitWindowsPath(std::string_view path) {
-  const char letter = path.empty() ? '\0' : Lower(path[0]);
+  const char letter = path.empty() ? '\0' : AsciiLower(path[0]);
   if (letter < 'a' || letter > 'z' || path.size() < 2 || path[1] != ':')
     return std::nullopt;
   if (path.size() > 2 && path[2] != '\\' && path[2] != '/')

@@ -5,15 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace orvalis {
 
 // Every occurrence of find in text, from left to right, replaced by replacement; the search
 // goes on after the inserted text and never looks into it. Exact, case-sensitive matching.
 // An empty find leaves the text unchanged.
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement);
-
-// ASCII letters compared without regard to case, as Windows compares file and key names.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The folder path with exactly one '/' at its end.
 std::string WithTrailingSlash(std::string folder);

@@ -1,21 +1,12 @@
 #include "PathLookup.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace orvalis {
-
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-         });
-}
-
-} // namespace
 
 bool IsPlainComponent(const std::string& component) {
   if (component.empty() || component == "." || component == "..")

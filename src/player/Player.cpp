@@ -1,26 +1,10 @@
 #include "player/Player.h"
 
 #include "engine/uVariables.h"
+#include "platform/Text.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis {
-
-namespace {
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i]))
-      return false;
-  return true;
-}
-
-} // namespace
 
 Player::Player(Engine& engine, TrackTable& tracks)
     : engine_(engine), tracks_(tracks), names_(DefaultTrackNames.begin(), DefaultTrackNames.end()) {
@@ -175,7 +159,7 @@ void Player::FormKeyDown(uint16_t& key) {
 void Player::LetterSearch(char letter) {
   auto matches = [&](int32_t row) {
     const std::string& name = names_[static_cast<size_t>(row)];
-    return !name.empty() && Upper(name[0]) == letter;
+    return !name.empty() && AsciiUpper(name[0]) == letter;
   };
   for (int32_t row = selectedRow_ + 1; row <= LastRow(); ++row) {
     if (matches(row)) {

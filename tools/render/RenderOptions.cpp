@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/Text.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis::render {
@@ -20,20 +21,6 @@ const char* const kRenderUsage =
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
     "  --help, --version\n";
-
-namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-} // namespace
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
   if (text.size() < 2 || text.size() > 8)
