@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "LogQueries.h"
 #include "player/EventLog.h"
 
 // Reading the event log of an MA track run: events, voice lives and section spans.
@@ -24,16 +24,10 @@ struct Event {
 
 inline std::vector<Event> Parse(const EventLog& log) {
   std::vector<Event> events;
-  for (const std::string& line : log.Lines()) {
-    std::istringstream in(line);
-    Event e;
-    std::string field;
-    std::getline(in, field, '\t');
-    e.frame = std::stoll(field);
-    std::getline(in, e.kind, '\t');
-    std::getline(in, e.name, '\t');
-    while (std::getline(in, field, '\t'))
-      e.args.push_back(field);
+  for (const LoggedEvent& line : ParseLog(log)) {
+    Event e{line.frame, line.kind, line.Subject(), {}};
+    if (!line.fields.empty())
+      e.args.assign(line.fields.begin() + 1, line.fields.end());
     events.push_back(std::move(e));
   }
   return events;
