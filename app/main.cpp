@@ -54,7 +54,7 @@ Arguments Parse(int argc, char** argv) {
       a.version = true;
     else if (arg == "--print-data-folder")
       a.printDataFolder = true;
-    else if (arg == "--data-folder" && i + 1 < argc)
+    else if (arg == "--data-folder" && i + 1 < argc && argv[i + 1][0] != '\0')
       a.dataFolder = argv[++i];
     else if (arg == "--data-folder")
       a.error = "--data-folder needs a folder";
@@ -67,7 +67,8 @@ int Run(int argc, char** argv, const Arguments& args) {
   DetectionContext context;
   context.Env = CurrentEnvironment();
 
-  Application app(argc, argv);
+  // A folder given on the command line is checked before any window, so a wrong one is
+  // reported on the terminal also where no display is to be had.
   DataLocation location;
   if (!args.dataFolder.empty()) {
     const DataFolderArgument given = ValidateDataFolderArgument(args.dataFolder);
@@ -76,7 +77,10 @@ int Run(int argc, char** argv, const Arguments& args) {
       return 2;
     }
     location = given.location;
-  } else {
+  }
+
+  Application app(argc, argv);
+  if (location.DataFound == 0) {
     location = DetectDataFolder(context);
     if (location.DataFound == 0) {
       if (auto chosen = BrowseForDataFolder(PickFolderWithDialog)) {

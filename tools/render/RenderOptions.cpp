@@ -75,6 +75,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       trackGiven = true;
     } else if (arg == "--data-folder") {
       options.dataFolder = value();
+      if (options.dataFolder.empty())
+        throw std::invalid_argument("--data-folder needs a folder");
     } else if (arg == "--duration") {
       const std::string& text = value();
       const auto seconds = ParseDuration(text);
