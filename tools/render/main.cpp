@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,14 @@
 
 namespace orvalis::render {
 namespace {
+
+// Set by Ctrl-C or a termination request: the run stops at the next frame and removes its
+// temporary files, as any failure does.
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) {
+  stopRequested = 1;
+}
 
 int Fail(int status, const std::string& message) {
   std::cerr << "orvalis-render: error: " << message << "\n";
@@ -89,6 +99,8 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
+    if (stopRequested)
+      throw std::runtime_error("interrupted");
     if (k > 0) {
       clock.Set(SimulatedFrameTime(k));
       log.SetFrame(k);
@@ -188,5 +200,7 @@ int Main(const std::vector<std::string>& args) {
 } // namespace orvalis::render
 
 int main(int argc, char** argv) {
+  std::signal(SIGINT, orvalis::render::RequestStop);
+  std::signal(SIGTERM, orvalis::render::RequestStop);
   return orvalis::render::Main(std::vector<std::string>(argv + 1, argv + argc));
 }
