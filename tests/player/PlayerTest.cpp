@@ -42,6 +42,7 @@ TEST_F(PlayerTest, PlaySetsTheStartStateAndEnablesTheTransport) {
   EXPECT_EQ(h.engine.SectionCountdown, 1); // no voices to fade
   EXPECT_TRUE(h.player.PauseEnabled());
   EXPECT_TRUE(h.player.StopEnabled());
+  EXPECT_EQ(h.engine.MaStage, 3);           // the row's start flag
   EXPECT_EQ(h.player.NowPlayingText(), ""); // the caption waits for the countdown
   EXPECT_EQ(h.events.Lines(), std::vector<std::string>{"0\tplay\t10"});
 }

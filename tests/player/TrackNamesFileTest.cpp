@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -68,17 +67,16 @@ TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
   EXPECT_EQ(text.find("LEMT"), std::string::npos);
 }
 
+// A settings folder that cannot be made (a file stands where it should be) fails the
+// write for every user, root included.
 TEST_F(TrackNamesFileTest, AFailedWriteNamesTheFile) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write anywhere";
-  const std::string locked = dir.Path() + "locked";
-  mkdir(locked.c_str(), 0500);
+  const std::string blocked = dir.AddFile("Thandry") + "/Orvalis/config.ini";
   h.player.SetTrackName(0, "x");
   try {
-    SaveTrackNames(locked + "/config.ini", h.player);
+    SaveTrackNames(blocked, h.player);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(locked + "/config.ini"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(blocked), std::string::npos) << e.what();
   }
 }
 
