@@ -35,6 +35,15 @@ bool AnyBusy(std::span<const StemSlot> slots) {
   return std::any_of(slots.begin(), slots.end(), [](const StemSlot& s) { return !s.IsIdle(); });
 }
 
+bool OldTrackFaded(Engine& engine) {
+  if (engine.TrackStarting == 0)
+    return true;
+  if (engine.SectionCountdown > 0)
+    return false;
+  engine.TrackStarting = 0;
+  return true;
+}
+
 void RelabelTrack(Engine& engine, int32_t row, bool repaint) {
   WindowOperations& window = engine.Window();
   window.SetNowPlayingText(window.TrackName(row));

@@ -35,6 +35,10 @@ void Keep(Engine& engine, const Stem& stem, StemSlot& slot);
 // True when any slot of the group is not idle.
 bool AnyBusy(std::span<const StemSlot> slots);
 
+// The common prologue of the section scripts: false while the previous track still fades
+// out (its countdown runs); once it has, clears TrackStarting and gives true.
+bool OldTrackFaded(Engine& engine);
+
 // The window step a script makes when the track it plays changes its identity: the caption
 // names row `row`, the list selects it when auto-advance is on, it becomes the current
 // track, and (unless `repaint` is false) the window is redrawn at once.

@@ -17,11 +17,8 @@ void ThemeController::PrepareTrackStart(int32_t row) {
 bool ThemeController::Control() {
   Engine& e = engine_;
   e.InterludeKind = config_.interludeKind;
-  if (e.TrackStarting != 0) {
-    if (e.SectionCountdown > 0)
-      return false;
-    e.TrackStarting = 0;
-  }
+  if (!OldTrackFaded(e))
+    return false;
   if (stage_ == 0) {
     if (openingSlot_.IsIdle()) {
       openingSlot_.Request();

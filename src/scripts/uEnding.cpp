@@ -8,11 +8,8 @@ namespace orvalis {
 // on and either turns the scene into the credits or stops the player.
 void uEnding::Run() {
   Engine& e = engine_;
-  if (e.TrackStarting != 0) {
-    if (e.SectionCountdown > 0)
-      return;
-    e.TrackStarting = 0;
-  }
+  if (!OldTrackFaded(e))
+    return;
   if (e.SectionCountdown != 0)
     return;
   if (e.SectionPhase == 1 && EndingStage < kStems.size()) {

@@ -27,11 +27,8 @@ void uLEIS_lss::PrepareTrackStart(int32_t row) {
 
 void uLEIS_lss::Run() {
   Engine& e = engine_;
-  if (e.TrackStarting != 0) {
-    if (e.SectionCountdown > 0)
-      return; // the previous track is still fading out
-    e.TrackStarting = 0;
-  }
+  if (!OldTrackFaded(e))
+    return;
   if (e.SectionCountdown == 0) {
     SwitchSection(e);
     if (e.SectionPhase == 0)

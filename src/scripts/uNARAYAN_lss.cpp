@@ -19,11 +19,8 @@ void uNARAYAN_lss::SectionClock() {
 
 void uNARAYAN_lss::Run() {
   Engine& e = engine_;
-  if (e.TrackStarting != 0) {
-    if (e.SectionCountdown > 0)
-      return;
-    e.TrackStarting = 0;
-  }
+  if (!OldTrackFaded(e))
+    return;
   if (e.SectionCountdown == 0)
     SectionClock();
 

@@ -15,11 +15,8 @@ void uOBSERVATORY_lss::PrepareTrackStart(int32_t row) {
 
 void uOBSERVATORY_lss::Run() {
   Engine& e = engine_;
-  if (e.TrackStarting != 0) {
-    if (e.SectionCountdown > 0)
-      return; // the previous track is still fading out
-    e.TrackStarting = 0;
-  }
+  if (!OldTrackFaded(e))
+    return;
   if (e.SectionCountdown == 0)
     SwitchSection(e);
   // Interludes are silent, and no picker's delay runs down during them.
