@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "engine/uExtra.h"
 #include "scripts/Stems.h"
 
 namespace orvalis {
@@ -35,6 +37,17 @@ inline std::span<const Stem> In(std::span<const Stem> stems, StemGroup group) {
 inline void StartGroup(Engine& engine, std::span<const Stem> stems, std::span<StemSlot> slots,
                        StemGroup group) {
   StartRequested(engine, In(stems, group), In(slots, group));
+}
+
+// A picker call on a group: PickInOrder or PickAtRandom.
+using PickFunction = void (*)(Engine&, TStemPicker&, std::span<StemSlot>, uint16_t, uint16_t);
+
+// The group's pick call, then the start of each of its requested stems.
+inline void PickAndStart(Engine& engine, PickFunction pick, TStemPicker& picker,
+                         std::span<const Stem> stems, std::span<StemSlot> slots, StemGroup group,
+                         uint16_t minDelay, uint16_t maxDelay) {
+  pick(engine, picker, In(slots, group), minDelay, maxDelay);
+  StartGroup(engine, stems, slots, group);
 }
 
 // Keeps the group's one stem running.

@@ -88,11 +88,9 @@ void uLEIS_lss::MusicBody() {
   PickAndStart(PickAtRandom, pizz_, kPizz, 900, 1800);
 }
 
-void uLEIS_lss::PickAndStart(Pick pick, TStemPicker& picker, Group group, uint16_t minDelay,
-                             uint16_t maxDelay) {
-  const std::span<StemSlot> slots = std::span(slots_).subspan(group.first, group.count);
-  pick(engine_, picker, slots, minDelay, maxDelay);
-  StartRequested(engine_, std::span(kStems).subspan(group.first, group.count), slots);
+void uLEIS_lss::PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group,
+                             uint16_t minDelay, uint16_t maxDelay) {
+  orvalis::PickAndStart(engine_, pick, picker, kStems, slots_, group, minDelay, maxDelay);
 }
 
 } // namespace orvalis

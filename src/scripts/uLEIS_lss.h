@@ -7,6 +7,7 @@
 
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
@@ -28,21 +29,16 @@ public:
   uint8_t LeisPad2On = 0;   // toggled whenever LeisStage becomes 0; keeps LEIS_MUSIC_pad2
 
 private:
-  // A run of consecutive stems served by one picker.
-  struct Group {
-    size_t first;
-    size_t count;
-  };
   static constexpr size_t kSaav1 = 0;
   static constexpr size_t kSaav2Pad = 1;
-  static constexpr Group kVox{2, 4};
-  static constexpr Group kWf{6, 4};
-  static constexpr Group kStng{10, 7};
+  static constexpr StemGroup kVox{2, 4};
+  static constexpr StemGroup kWf{6, 4};
+  static constexpr StemGroup kStng{10, 7};
   static constexpr size_t kMusicPad2 = 17;
-  static constexpr Group kRhythm{18, 3};
-  static constexpr Group kPipe{21, 11};
-  static constexpr Group kMotif{32, 12};
-  static constexpr Group kPizz{44, 5};
+  static constexpr StemGroup kRhythm{18, 3};
+  static constexpr StemGroup kPipe{21, 11};
+  static constexpr StemGroup kMotif{32, 12};
+  static constexpr StemGroup kPizz{44, 5};
 
   static constexpr std::array<Stem, 49> kStems = {{
       {"LEIS_SAAV1", Play::Once, 35},
@@ -99,9 +95,7 @@ private:
   void StartSection();
   void SaavBody();
   void MusicBody();
-  // The group's pick call, then the start of each of its requested stems.
-  using Pick = void (*)(Engine&, TStemPicker&, std::span<StemSlot>, uint16_t, uint16_t);
-  void PickAndStart(Pick pick, TStemPicker& picker, Group group, uint16_t minDelay,
+  void PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group, uint16_t minDelay,
                     uint16_t maxDelay);
 
   Engine& engine_;

@@ -28,24 +28,20 @@ void uNARAYAN_lss::Run() {
   Keep(e, kStems[kPad], slots_[kPad]);
 
   PickAtRandom(e, hitPicker_, SlotsOf(kHit), 750, 1500);
-  StartGroup(kHit);
+  StartGroup(e, kStems, slots_, kHit);
 
   PickAtRandom(e, stingerPicker_, SlotsOf(kStinger), 600, 1500);
-  StartGroup(kStinger);
+  StartGroup(e, kStems, slots_, kStinger);
 
   // Orchestra and melody take turns: each waits until every stem of the other has ended
   // (an orchestra loop that is fading out still holds its slot).
   if (!AnyBusy(SlotsOf(kMelody)))
     PickAtRandom(e, orchestraPicker_, SlotsOf(kOrchestra), 900, 1800);
-  StartGroup(kOrchestra);
+  StartGroup(e, kStems, slots_, kOrchestra);
 
   if (!AnyBusy(SlotsOf(kOrchestra)))
     PickInOrder(e, melodyPicker_, SlotsOf(kMelody), 900, 1800);
-  StartGroup(kMelody);
-}
-
-void uNARAYAN_lss::StartGroup(Group g) {
-  StartRequested(engine_, std::span(kStems).subspan(g.first, g.count), SlotsOf(g));
+  StartGroup(e, kStems, slots_, kMelody);
 }
 
 } // namespace orvalis

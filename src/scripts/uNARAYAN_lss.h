@@ -6,6 +6,7 @@
 
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
@@ -25,15 +26,11 @@ public:
 
 private:
   // A group: a run of the table and of the slots.
-  struct Group {
-    size_t first;
-    size_t count;
-  };
   static constexpr size_t kPad = 0;
-  static constexpr Group kHit = {1, 6};
-  static constexpr Group kStinger = {kHit.first + kHit.count, 5};
-  static constexpr Group kOrchestra = {kStinger.first + kStinger.count, 5};
-  static constexpr Group kMelody = {kOrchestra.first + kOrchestra.count, 18};
+  static constexpr StemGroup kHit = {1, 6};
+  static constexpr StemGroup kStinger = After(kHit, 5);
+  static constexpr StemGroup kOrchestra = After(kStinger, 5);
+  static constexpr StemGroup kMelody = After(kOrchestra, 18);
   static constexpr size_t kStemCount = kMelody.first + kMelody.count;
 
   static constexpr std::array<Stem, kStemCount> kStems = {{
@@ -74,8 +71,7 @@ private:
       {"NA_M1_saavB6", Play::Once, 45},
   }};
 
-  std::span<StemSlot> SlotsOf(Group g) { return std::span(slots_).subspan(g.first, g.count); }
-  void StartGroup(Group g);
+  std::span<StemSlot> SlotsOf(StemGroup g) { return In(slots_, g); }
   void SectionClock();
 
   Engine& engine_;

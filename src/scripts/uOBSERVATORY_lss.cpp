@@ -40,11 +40,9 @@ void uOBSERVATORY_lss::OsMusicBody() {
   PickAndStart(PickAtRandom, accent_, kAccent, 150, 600);
 }
 
-void uOBSERVATORY_lss::PickAndStart(Pick pick, TStemPicker& picker, Group group, uint16_t minDelay,
-                                    uint16_t maxDelay) {
-  const std::span<StemSlot> slots = std::span(slots_).subspan(group.first, group.count);
-  pick(engine_, picker, slots, minDelay, maxDelay);
-  StartRequested(engine_, std::span(kStems).subspan(group.first, group.count), slots);
+void uOBSERVATORY_lss::PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group,
+                                    uint16_t minDelay, uint16_t maxDelay) {
+  orvalis::PickAndStart(engine_, pick, picker, kStems, slots_, group, minDelay, maxDelay);
 }
 
 } // namespace orvalis

@@ -7,6 +7,7 @@
 
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
@@ -25,17 +26,12 @@ public:
   uint8_t LeofSaavMode = 0; // 1: the LEOF_SAAV body (row 3); 0: LEOF_OS_MUSIC (row 4)
 
 private:
-  // A run of consecutive stems served by one picker.
-  struct Group {
-    size_t first;
-    size_t count;
-  };
   static constexpr size_t kSaavPad = 0;
-  static constexpr Group kDrum{1, 3};
-  static constexpr Group kMelody{4, 4};
-  static constexpr Group kRhythm{8, 1};
+  static constexpr StemGroup kDrum{1, 3};
+  static constexpr StemGroup kMelody{4, 4};
+  static constexpr StemGroup kRhythm{8, 1};
   static constexpr size_t kOsPad = 9;
-  static constexpr Group kAccent{10, 14};
+  static constexpr StemGroup kAccent{10, 14};
 
   static constexpr std::array<Stem, 24> kStems = {{
       {"LEOF_SAAV_pad", Play::Loop, 40, 90, HoldForever, 0},
@@ -66,9 +62,7 @@ private:
 
   void SaavBody();
   void OsMusicBody();
-  // The group's pick call, then the start of each of its requested stems.
-  using Pick = void (*)(Engine&, TStemPicker&, std::span<StemSlot>, uint16_t, uint16_t);
-  void PickAndStart(Pick pick, TStemPicker& picker, Group group, uint16_t minDelay,
+  void PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group, uint16_t minDelay,
                     uint16_t maxDelay);
 
   Engine& engine_;
