@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "FakeSystem.h"
+#include "StemFolder.h"
 #include "detection/uDetection.h"
 
 namespace orvalis::testing {
@@ -18,22 +19,6 @@ const std::string kUbiWow = "Software\\Wow6432Node\\Ubi Soft\\Myst III: Exile";
 const std::string kUbiPlain = "Software\\Ubi Soft\\Myst III: Exile";
 const std::string kGogWow = "Software\\Wow6432Node\\GOG.com\\Games\\1766899243";
 const std::string kSettings = "/home/user/.config/Thandry/Orvalis/config.ini";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty())
-      lines.push_back(line);
-  return lines;
-}
 
 struct Case {
   const char* name;

@@ -10,23 +10,6 @@
 namespace orvalis::testing {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The lines of a text without the blank ones, whose number the INI writer chooses.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty())
-      lines.push_back(line);
-  return lines;
-}
-
 TEST(IniFile, NamesCompareWithoutCaseAndKeysMayHoldSpaces) {
   IniFile ini("unused");
   ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n");

@@ -12,13 +12,6 @@
 namespace orvalis::testing {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct TrackNamesFileTest : ::testing::Test {
   StemFolder dir;
   std::string path = dir.Path() + "Thandry/Orvalis/config.ini";
@@ -60,7 +53,7 @@ TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
   EXPECT_EQ(fresh.player.TrackName(1), "");
   EXPECT_EQ(fresh.player.TrackName(26), "The End");
   EXPECT_EQ(fresh.player.TrackName(6), "LEMT"); // its default again: the key is gone
-  const std::string text = Read(path);
+  const std::string text = ReadAll(path);
   EXPECT_NE(text.find("; mine"), std::string::npos);
   EXPECT_NE(text.find("keep=1"), std::string::npos);
   EXPECT_NE(text.find("NotATrack=stays"), std::string::npos);

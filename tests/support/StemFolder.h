@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvalis::testing {
 
@@ -23,5 +24,11 @@ public:
 private:
   std::string path_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
+// The lines of a text without the blank ones, whose number an INI writer chooses.
+std::vector<std::string> Lines(const std::string& text);
 
 } // namespace orvalis::testing
