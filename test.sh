@@ -15,6 +15,9 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== package"
+./scripts/check-package.sh build/release
+
 echo "== asan+ubsan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

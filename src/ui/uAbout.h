@@ -14,7 +14,7 @@ namespace orvalis {
 class TAlphaImage;
 
 // The project's own page, opened by the Website button.
-inline constexpr const char* kWebsite = "https://thandry.example/orvalis";
+inline constexpr const char* kWebsite = ORVALIS_WEBSITE;
 
 // The About box: the program's picture, its terms and credits, the Website and OK buttons.
 // Made once, hidden, at start-up (which loads the picture), and shown modally on demand.
