@@ -15,10 +15,13 @@ for target in "${targets[@]}"; do
   name=$(basename "$target"); name=${name#fuzz_}
   corpus=fuzz/corpus/$name
   work=build/fuzz/corpus/$name
-  mkdir -p "$work"
+  artifacts=build/fuzz/artifacts/$name
+  mkdir -p "$work" "$artifacts"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "fuzz $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" > "build/fuzz/$name.log" 2>&1 \
-    || { tail -40 "build/fuzz/$name.log"; echo "fuzz $name FAILED"; exit 1; }
+  "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$artifacts/" \
+    "$work" > "build/fuzz/$name.log" 2>&1 \
+    || { tail -40 "build/fuzz/$name.log"; echo "fuzz $name FAILED (input kept in $artifacts)"
+      exit 1; }
 done
 echo "fuzzers: ${#targets[@]} run clean"

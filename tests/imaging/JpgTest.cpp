@@ -63,7 +63,7 @@ TEST(JpgHelper, PixelsEqualThoseOfDjpeg) {
           SCOPED_TRACE(::testing::Message()
                        << components << " components " << w << "x" << h
                        << (subsample ? " 4:2:0" : "") << (progressive ? " progressive" : ""));
-          JpegSpec spec{w, h, components, {}, 85, subsample, progressive};
+          JpegParams spec{w, h, components, {}, 85, subsample, progressive};
           // Smooth ramps plus noise, so the upsampling and the DCT both matter.
           spec.samples = NoiseBytes(size_t{w} * h * static_cast<size_t>(components), seed++);
           for (size_t i = 0; i < spec.samples.size(); ++i)
@@ -81,7 +81,7 @@ TEST(JpgHelper, PixelsEqualThoseOfDjpeg) {
 }
 
 TEST(JpgHelper, EachCorruptionRaisesItsError) {
-  JpegSpec spec{16, 16, 3, NoiseBytes(size_t{16} * 16 * 3, 9), 90, true, false};
+  JpegParams spec{16, 16, 3, NoiseBytes(size_t{16} * 16 * 3, 9), 90, true, false};
   const Bytes good = WriteJpeg(spec);
   spec.progressive = true;
   const Bytes progressive = WriteJpeg(spec);
@@ -119,7 +119,7 @@ TEST(JpgHelper, EachCorruptionRaisesItsError) {
 }
 
 TEST(JpgHelper, RefusesPicturesAboveTheSideCap) {
-  JpegSpec spec{16385, 1, 1, {}, 50, false, false};
+  JpegParams spec{16385, 1, 1, {}, 50, false, false};
   const Bytes file = WriteJpeg(spec);
   TJpgHelper jpg;
   EXPECT_THROW(Decode(jpg, file), ImageError);

@@ -52,7 +52,7 @@ TEST(ImageLoader, BlendRule) {
 
 TEST(ImageLoader, BlendsColourByAlphaAndKeepsTheFourthByte) {
   // Blue, green, red 255, 0, 128 at alphas 0, 255, 128 and 1.
-  const PngSpec spec{
+  const PngParams spec{
       4,  1, 6, 8, false, {128, 0, 255, 0, 128, 0, 255, 255, 128, 0, 255, 128, 128, 0, 255, 1},
       {}, {}};
   const TRImageLoader loader = Loaded(WritePng(spec), ikPng, plBGRA32);
@@ -110,7 +110,7 @@ TEST(ImageLoader, OpaqueLayoutsCopyAndAlphaOnlyDrawsNothing) {
 // Where each surface column comes from when a row of `picture` pixels is drawn into a
 // rectangle from `left` to `right` on a surface `surface` pixels wide; -1 for untouched.
 std::vector<int> DrawnColumns(uint32_t picture, int32_t left, int32_t right, int32_t surface) {
-  PngSpec spec{picture, 1, 0, 8, false, {}, {}, {}};
+  PngParams spec{picture, 1, 0, 8, false, {}, {}, {}};
   for (uint32_t i = 0; i < picture; ++i)
     spec.samples.push_back(static_cast<uint8_t>(i));
   const TRImageLoader loader = Loaded(WritePng(spec), ikPng, plBGR24);
@@ -162,8 +162,8 @@ TEST(ImageLoader, SetsLayoutFieldsAndSizesForEveryLayout) {
   } fields[PixelLayoutCount] = {{3, 3, false, false}, {4, 3, true, false},  {4, 3, false, false},
                                 {4, 3, true, true},   {1, 1, false, false}, {1, 0, true, false},
                                 {2, 1, true, false},  {2, 1, true, true}};
-  JpegSpec jpeg{5, 3, 1, NoiseBytes(15, 1), 90, true, false};
-  TgaSpec tga;
+  JpegParams jpeg{5, 3, 1, NoiseBytes(15, 1), 90, true, false};
+  TgaParams tga;
   tga.width = 5;
   tga.height = 3;
   tga.pixels = NoiseBytes(45, 2);
@@ -220,7 +220,7 @@ TEST(ImageLoader, RefusalsLeaveThePreviousPictureDrawable) {
 }
 
 TEST(ImageLoader, PictureWithoutPixelDataIsEmpty) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.imageType = 10;
   spec.width = 40;
   spec.height = 30;
@@ -237,7 +237,7 @@ TEST(ImageLoader, PictureWithoutPixelDataIsEmpty) {
 }
 
 TEST(ImageLoader, StreamGivesAtMostSizeBytes) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.width = 2;
   spec.pixels = {1, 2, 3, 4, 5, 6};
   const Bytes file = MakeTga(spec);

@@ -15,8 +15,8 @@ using namespace orvalis::testing;
 namespace {
 
 Bytes Png(uint32_t w, uint32_t h, int type, int depth, bool interlaced = false) {
-  PngSpec spec{w,  h, type, depth, interlaced, NoiseBytes(PngRowBytes(type, depth, w) * h, w + h),
-               {}, {}};
+  PngParams spec{w,  h, type, depth, interlaced, NoiseBytes(PngRowBytes(type, depth, w) * h, w + h),
+                 {}, {}};
   if (type == 3)
     spec.palette = NoiseBytes(3u << depth, 9);
   return WritePng(spec);
@@ -29,7 +29,7 @@ Bytes Jpeg(uint32_t w, uint32_t h, int components, bool subsample, bool progress
 }
 
 Bytes Tga(uint8_t type, uint8_t depth, uint8_t descriptor, Bytes palette = {}, uint8_t entry = 0) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.imageType = type;
   spec.width = 3;
   spec.height = 2;

@@ -47,9 +47,9 @@ std::vector<int> DepthsOf(int type) {
   return {8, 16};
 }
 
-PngSpec RandomPng(int type, int depth, uint32_t width, uint32_t height, bool interlaced,
-                  uint32_t seed) {
-  PngSpec spec{width, height, type, depth, interlaced, {}, {}, {}};
+PngParams RandomPng(int type, int depth, uint32_t width, uint32_t height, bool interlaced,
+                    uint32_t seed) {
+  PngParams spec{width, height, type, depth, interlaced, {}, {}, {}};
   spec.samples = NoiseBytes(PngRowBytes(type, depth, width) * height, seed);
   if (type == 3) {
     // A full palette for the depth, so every stored index names an entry.
@@ -76,7 +76,7 @@ TEST(PngHelper, DecodesEveryColourTypeDepthAndSizeAsLibpngDoes) {
         for (bool interlaced : {false, true}) {
           SCOPED_TRACE(::testing::Message() << "type " << ct.type << " depth " << depth << " " << w
                                             << "x" << h << (interlaced ? " interlaced" : ""));
-          const PngSpec spec = RandomPng(ct.type, depth, w, h, interlaced, seed++);
+          const PngParams spec = RandomPng(ct.type, depth, w, h, interlaced, seed++);
           const Bytes file = WritePng(spec);
           TPngHelper png;
           Decode(png, file);
@@ -110,7 +110,7 @@ TEST(PngHelper, DecodesEveryColourTypeDepthAndSizeAsLibpngDoes) {
 }
 
 TEST(PngHelper, TransparencyChunksAreIgnored) {
-  PngSpec indexed = RandomPng(3, 8, 4, 2, false, 7);
+  PngParams indexed = RandomPng(3, 8, 4, 2, false, 7);
   indexed.transparency = {0, 10, 200};
   TPngHelper png;
   Decode(png, WritePng(indexed));
@@ -118,7 +118,7 @@ TEST(PngHelper, TransparencyChunksAreIgnored) {
   EXPECT_FALSE(png.Info.HasAlpha);
   EXPECT_EQ(png.Data.size(), 4u * 2 * 4);
 
-  PngSpec grey{3, 1, 0, 4, false, {0x12, 0x30}, {}, {0, 1}};
+  PngParams grey{3, 1, 0, 4, false, {0x12, 0x30}, {}, {0, 1}};
   TPngHelper greyPng;
   Decode(greyPng, WritePng(grey));
   EXPECT_EQ(greyPng.Info.RawKind, rkSingle8);
@@ -126,7 +126,7 @@ TEST(PngHelper, TransparencyChunksAreIgnored) {
 }
 
 TEST(PngHelper, PaletteIndicesBeyondThePaletteAreBlack) {
-  PngSpec spec{2, 1, 3, 8, false, {0, 5}, {10, 20, 30, 40, 50, 60}, {}};
+  PngParams spec{2, 1, 3, 8, false, {0, 5}, {10, 20, 30, 40, 50, 60}, {}};
   TPngHelper png;
   Decode(png, WritePng(spec));
   EXPECT_EQ(png.Data, (Bytes{30, 20, 10, 0, 0, 0, 0, 0}));

@@ -46,7 +46,7 @@ void PngWriteFailed(png_structp, png_const_charp message) {
 
 } // namespace
 
-Bytes WritePng(const PngSpec& spec) {
+Bytes WritePng(const PngParams& spec) {
   Bytes out;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteFailed, nullptr);
@@ -81,7 +81,7 @@ Bytes WritePng(const PngSpec& spec) {
   return out;
 }
 
-Bytes WriteJpeg(const JpegSpec& spec) {
+Bytes WriteJpeg(const JpegParams& spec) {
   jpeg_compress_struct cinfo = {};
   jpeg_error_mgr errors = {};
   cinfo.err = jpeg_std_error(&errors);
@@ -131,7 +131,7 @@ Bytes MakeZap(int32_t colorKind, int32_t alphaKind, const Bytes& color, const By
   return out;
 }
 
-Bytes MakeTga(const TgaSpec& spec) {
+Bytes MakeTga(const TgaParams& spec) {
   auto put16 = [](Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));

@@ -13,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 // Deterministic pseudo-random bytes.
 Bytes NoiseBytes(size_t count, uint32_t seed);
 
-struct PngSpec {
+struct PngParams {
   uint32_t width = 1;
   uint32_t height = 1;
   int colorType = 6; // PNG colour type
@@ -26,9 +26,9 @@ struct PngSpec {
 
 // Bytes per stored row of a PNG of that colour type, bit depth and width.
 size_t PngRowBytes(int colorType, int bitDepth, uint32_t width);
-Bytes WritePng(const PngSpec& spec);
+Bytes WritePng(const PngParams& spec);
 
-struct JpegSpec {
+struct JpegParams {
   uint32_t width = 1;
   uint32_t height = 1;
   int components = 3; // 3 RGB or 1 grey
@@ -37,12 +37,12 @@ struct JpegSpec {
   bool subsample = true; // 4:2:0 when true, 4:4:4 when false
   bool progressive = false;
 };
-Bytes WriteJpeg(const JpegSpec& spec);
+Bytes WriteJpeg(const JpegParams& spec);
 
 Bytes MakeZap(int32_t colorKind, int32_t alphaKind, const Bytes& color, const Bytes& alpha,
               int32_t width, int32_t height);
 
-struct TgaSpec {
+struct TgaParams {
   uint8_t colorMapType = 0;
   uint8_t imageType = 2;
   uint16_t colorMapFirst = 0;
@@ -56,7 +56,7 @@ struct TgaSpec {
   Bytes palette;
   Bytes pixels; // as stored in the file
 };
-Bytes MakeTga(const TgaSpec& spec);
+Bytes MakeTga(const TgaParams& spec);
 
 void Append32(Bytes& out, uint32_t v);
 

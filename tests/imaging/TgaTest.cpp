@@ -22,7 +22,7 @@ Bytes GreyRamp() {
 }
 
 TEST(TgaReader, RowOrderFollowsDescriptorBit5) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.width = 2;
   spec.height = 2;
   spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -53,7 +53,7 @@ TEST(TgaReader, TrueColourPixelsByDepthAndDescriptor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TgaSpec spec;
+    TgaParams spec;
     spec.pixelDepth = c.depth;
     spec.descriptor = c.descriptor;
     spec.pixels = c.stored;
@@ -66,7 +66,7 @@ TEST(TgaReader, TrueColourPixelsByDepthAndDescriptor) {
 }
 
 TEST(TgaReader, GreyRampPaletteGivesAnAlphaMask) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.colorMapType = 1;
   spec.imageType = 1;
   spec.colorMapLength = 256;
@@ -105,7 +105,7 @@ TEST(TgaReader, PaletteRulesForIsGrey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TgaSpec spec;
+    TgaParams spec;
     spec.colorMapType = 1;
     spec.imageType = 1;
     spec.colorMapLength = 4;
@@ -126,7 +126,7 @@ TEST(TgaReader, PaletteRulesForIsGrey) {
 }
 
 TEST(TgaReader, ColourMappedPixels) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.colorMapType = 1;
   spec.imageType = 1;
   spec.colorMapFirst = 5; // not used: index 0 is the first stored entry
@@ -155,7 +155,7 @@ TEST(TgaReader, ColourMappedPixels) {
 }
 
 TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.width = 3;
   spec.height = 2;
   spec.pixelDepth = 32;
@@ -171,7 +171,7 @@ TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
 }
 
 TEST(TgaReader, OtherImageTypesHaveNoPixelData) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.imageType = 10;
   spec.width = 640;
   spec.height = 480;
@@ -182,7 +182,7 @@ TEST(TgaReader, OtherImageTypesHaveNoPixelData) {
 }
 
 TEST(TgaReader, SidesAboveTheCapAreRefused) {
-  TgaSpec spec;
+  TgaParams spec;
   spec.width = 16384;
   spec.height = 1;
   EXPECT_EQ(DecodeTga(MakeTga(spec)).Data.size(), 16384u * 4);

@@ -16,7 +16,7 @@ TZapHelper DecodeZap(const Bytes& file) {
 
 // A 3 x 2 truecolour PNG: pixel i is red 10 i, green 10 i + 1, blue 10 i + 2.
 Bytes ColourPng(int colorType = 2) {
-  PngSpec spec{3, 2, colorType, 8, false, {}, {}, {}};
+  PngParams spec{3, 2, colorType, 8, false, {}, {}, {}};
   const size_t channels = colorType == 6 ? 4 : 3;
   for (uint8_t i = 0; i < 6; ++i)
     for (uint8_t c = 0; c < channels; ++c)
@@ -54,8 +54,8 @@ TEST(ZapHelper, TakesTheBlueByteOfAColourAlphaPicture) {
 }
 
 TEST(ZapHelper, JpegColourAndGreyJpegAlpha) {
-  JpegSpec colour{8, 8, 3, NoiseBytes(size_t{8} * 8 * 3, 2), 90, true, false};
-  JpegSpec alpha{8, 8, 1, NoiseBytes(size_t{8} * 8, 3), 90, true, false};
+  JpegParams colour{8, 8, 3, NoiseBytes(size_t{8} * 8 * 3, 2), 90, true, false};
+  JpegParams alpha{8, 8, 1, NoiseBytes(size_t{8} * 8, 3), 90, true, false};
   const Bytes colourFile = WriteJpeg(colour);
   const Bytes alphaFile = WriteJpeg(alpha);
   const TZapHelper zap = DecodeZap(MakeZap(ZapJpeg, ZapJpeg, colourFile, alphaFile, 8, 8));
