@@ -7,8 +7,9 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-echo "== format"
+echo "== format and layering"
 ./scripts/check-format.sh
+./scripts/check-layers.sh
 
 echo "== release"
 cmake --preset release >/dev/null
