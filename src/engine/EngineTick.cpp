@@ -121,7 +121,9 @@ void Engine::AfterVoices() {
     ShowTrack(window.CurrentTrack());
   if (TrackStarting == 0 && SectionCountdown == 0) {
     // Once a script has moved its stage on, the playing track takes the name of the
-    // track after it.
+    // track after it. The clock does this itself, before the script runs, because the
+    // relabel belongs to the frame in which the countdown ends; the engine cannot see the
+    // track table, so the four opening rows and the rows they become are named here.
     struct Relabel {
       int32_t from;
       bool passes;

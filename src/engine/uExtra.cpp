@@ -94,7 +94,7 @@ void PlayInterludeSet(Engine& engine, uint16_t kind, TStemPicker& picker,
   for (size_t i = 0; i < N; ++i) {
     if (!slots[i].IsRequested())
       continue;
-    PlayOnce(engine, names[i], slots[i], 50);
+    PlayOnce(engine, names[i], slots[i], InterludeVolume);
     engine.SilentInterlude = 1;
   }
 }

@@ -55,6 +55,8 @@ struct InterludeStems {
   TStemPicker PickerD;
 };
 extern const std::array<const char*, 4> InterludeNamesV;
+// Every interlude stem plays once at this volume.
+constexpr uint8_t InterludeVolume = 50;
 extern const std::array<const char*, 3> InterludeNamesB;
 extern const std::array<const char*, 2> InterludeNamesD;
 

@@ -18,7 +18,9 @@ constexpr Stem GhostStem(const char* name) {
 // The script of the three ghost tracks (LEMT, LELT, LEET): one quiet group of stems played
 // in order, each after a random pause, for ever; with auto-advance, one pass and then the
 // next row once the pass's last stem has ended. The module owns the stems, slots, picker
-// and pass flag; this holds references to them.
+// and pass flag; this holds references to them. The three modules stay classes of their
+// own, each only a table, delays and a pass flag, because each is a unit of the program
+// with its own named flag (LemtPassDone, LeltPassDone, LeetPassDone) that tests read.
 class GhostTrack {
 public:
   GhostTrack(Engine& engine, std::span<const Stem> stems, std::span<StemSlot> slots,

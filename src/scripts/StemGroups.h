@@ -9,8 +9,10 @@
 
 namespace orvalis {
 
+class Engine;
+
 // A group of a module: a run of consecutive rows of its stem table, and of the slots beside
-// them.
+// them. A single stem is a group of one.
 struct StemGroup {
   size_t first;
   size_t count;
@@ -26,40 +28,61 @@ constexpr StemGroup Joined(StemGroup a, StemGroup b) {
   return {a.first, b.first + b.count - a.first};
 }
 
-inline std::span<StemSlot> In(std::span<StemSlot> slots, StemGroup group) {
-  return slots.subspan(group.first, group.count);
-}
-inline std::span<const Stem> In(std::span<const Stem> stems, StemGroup group) {
-  return stems.subspan(group.first, group.count);
+// The group's stem number `i`, as a group of one.
+constexpr StemGroup Nth(StemGroup group, size_t i) {
+  return {group.first + i, 1};
 }
 
-// Starts every requested stem of the group.
-inline void StartGroup(Engine& engine, std::span<const Stem> stems, std::span<StemSlot> slots,
-                       StemGroup group) {
-  StartRequested(engine, In(stems, group), In(slots, group));
+// The row just past the group: the size of a table whose last group it is.
+constexpr size_t End(StemGroup group) {
+  return group.first + group.count;
 }
 
-// A picker call on a group: PickInOrder or PickAtRandom.
-using PickFunction = void (*)(Engine&, TStemPicker&, std::span<StemSlot>, uint16_t, uint16_t);
+// A picker's delay range, in ticks.
+struct DelayRange {
+  uint16_t min;
+  uint16_t max;
+};
 
-// The group's pick call, then the start of each of its requested stems.
-inline void PickAndStart(Engine& engine, PickFunction pick, TStemPicker& picker,
-                         std::span<const Stem> stems, std::span<StemSlot> slots, StemGroup group,
-                         uint16_t minDelay, uint16_t maxDelay) {
-  pick(engine, picker, In(slots, group), minDelay, maxDelay);
-  StartGroup(engine, stems, slots, group);
-}
+// A module's stem table and the slots beside it, with the steps its section bodies take on
+// a group, so that a body reads as its steps, one line a step. The pick steps only pick;
+// the ...ThenStart steps also start what their pick requested. A gated pick fires only
+// while its gate slot is being requested or its loop has just come round.
+class GroupSteps {
+public:
+  GroupSteps(Engine& engine, std::span<const Stem> stems, std::span<StemSlot> slots)
+      : engine_(engine), stems_(stems), slots_(slots) {}
 
-// Keeps the group's one stem running.
-inline void KeepStem(Engine& engine, std::span<const Stem> stems, std::span<StemSlot> slots,
-                     StemGroup group) {
-  Keep(engine, stems[group.first], slots[group.first]);
-}
+  std::span<StemSlot> Slots(StemGroup group) const {
+    return slots_.subspan(group.first, group.count);
+  }
+  // The group's first (or only) slot.
+  StemSlot& Slot(StemGroup group) const { return slots_[group.first]; }
+  // True when any slot of the group is not idle.
+  bool Busy(StemGroup group) const { return AnyBusy(Slots(group)); }
 
-// Requests the group's one stem when its slot is idle; it starts at a later step.
-inline void RequestIfIdle(std::span<StemSlot> slots, StemGroup group) {
-  if (slots[group.first].IsIdle())
-    slots[group.first].Request();
-}
+  // Starts every requested stem of the group, in slot order; true when any was requested.
+  bool Start(StemGroup group) const;
+  // As Start, with a hold drawn by the caller for these starts.
+  void StartWithHold(StemGroup group, uint16_t hold) const;
+  // Keeps the group's one stem running.
+  void Keep(StemGroup group) const;
+  // Requests the group's one stem when its slot is idle; it starts at a later step.
+  void RequestIfIdle(StemGroup group) const;
+
+  void InOrder(TStemPicker& picker, StemGroup group, DelayRange delay) const;
+  void AtRandom(TStemPicker& picker, StemGroup group, DelayRange delay) const;
+  void InOrderGated(TStemPicker& picker, StemGroup group, DelayRange delay,
+                    const StemSlot& gate) const;
+  void AtRandomGated(TStemPicker& picker, StemGroup group, DelayRange delay,
+                     const StemSlot& gate) const;
+  void InOrderThenStart(TStemPicker& picker, StemGroup group, DelayRange delay) const;
+  void AtRandomThenStart(TStemPicker& picker, StemGroup group, DelayRange delay) const;
+
+private:
+  Engine& engine_;
+  std::span<const Stem> stems_;
+  std::span<StemSlot> slots_;
+};
 
 } // namespace orvalis

@@ -1,6 +1,7 @@
 #include "scripts/TrackTable.h"
 
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/uExtra.h"
@@ -89,12 +90,13 @@ std::vector<Stem> TrackTable::AllStems() const {
   for (const auto& module : modules_)
     for (const Stem& stem : module->Stems())
       add(stem);
-  for (const char* name : InterludeNamesV)
-    add({name, Play::Once, 50});
-  for (const char* name : InterludeNamesB)
-    add({name, Play::Once, 50});
-  for (const char* name : InterludeNamesD)
-    add({name, Play::Once, 50});
+  auto addInterludeSet = [&](std::span<const char* const> names) {
+    for (const char* name : names)
+      add({name, Play::Once, InterludeVolume});
+  };
+  addInterludeSet(InterludeNamesV);
+  addInterludeSet(InterludeNamesB);
+  addInterludeSet(InterludeNamesD);
   return all;
 }
 

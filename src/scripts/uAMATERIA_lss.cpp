@@ -4,46 +4,38 @@
 
 namespace orvalis {
 
-using amateria::DelayRange;
-using amateria::Group;
-using amateria::kStemCount;
-
 namespace {
 
-constexpr Group After(Group g, size_t count) {
-  return {g.first + g.count, count};
-}
-
 // The layout of the stem table, group after group.
-constexpr size_t kOpening = 0;
-constexpr Group kThemePair{kOpening + 1, 2}; // MA_THEME_pad1, then MA_THEME_ghost
-constexpr Group kThemePad2 = After(kThemePair, 1);
-constexpr Group kThemeBass = After(kThemePad2, 1);
-constexpr Group kThemeOstinato = After(kThemeBass, 1);
-constexpr Group kThemeAccent = After(kThemeOstinato, 8);
-constexpr Group kThemeHarp = After(kThemeAccent, 1);
-constexpr Group kThemePerc = After(kThemeHarp, 5);
-constexpr Group kThemeMelody = After(kThemePerc, 11);
-constexpr Group kM1Pad = After(kThemeMelody, 1);
-constexpr Group kM1Melody = After(kM1Pad, 3);
-constexpr Group kM1Stinger = After(kM1Melody, 2);
-constexpr Group kM1Metal = After(kM1Stinger, 3);
-constexpr Group kM1Hit = After(kM1Metal, 4);
-constexpr Group kM1Squeal = After(kM1Hit, 3);
-constexpr Group kM2Pad = After(kM1Squeal, 1);
-constexpr Group kM2Ostinato = After(kM2Pad, 1);
-constexpr Group kM2Seagull = After(kM2Ostinato, 3);
-constexpr Group kM2Belltree = After(kM2Seagull, 3);
-constexpr Group kM2MelodyA = After(kM2Belltree, 5);
-constexpr Group kM2MelodyB = After(kM2MelodyA, 5);
-constexpr Group kM3Pads = After(kM2MelodyB, 2);
-constexpr Group kM3Melody = After(kM3Pads, 3);
-constexpr Group kM3Perc = After(kM3Melody, 3);
-constexpr Group kM3Accent = After(kM3Perc, 4);
-static_assert(kM3Accent.first + kM3Accent.count == kStemCount);
+constexpr StemGroup kOpening{0, 1};
+constexpr StemGroup kThemePair = After(kOpening, 2); // MA_THEME_pad1, then MA_THEME_ghost
+constexpr StemGroup kThemePad2 = After(kThemePair, 1);
+constexpr StemGroup kThemeBass = After(kThemePad2, 1);
+constexpr StemGroup kThemeOstinato = After(kThemeBass, 1);
+constexpr StemGroup kThemeAccent = After(kThemeOstinato, 8);
+constexpr StemGroup kThemeHarp = After(kThemeAccent, 1);
+constexpr StemGroup kThemePerc = After(kThemeHarp, 5);
+constexpr StemGroup kThemeMelody = After(kThemePerc, 11);
+constexpr StemGroup kM1Pad = After(kThemeMelody, 1);
+constexpr StemGroup kM1Melody = After(kM1Pad, 3);
+constexpr StemGroup kM1Stinger = After(kM1Melody, 2);
+constexpr StemGroup kM1Metal = After(kM1Stinger, 3);
+constexpr StemGroup kM1Hit = After(kM1Metal, 4);
+constexpr StemGroup kM1Squeal = After(kM1Hit, 3);
+constexpr StemGroup kM2Pad = After(kM1Squeal, 1);
+constexpr StemGroup kM2Ostinato = After(kM2Pad, 1);
+constexpr StemGroup kM2Seagull = After(kM2Ostinato, 3);
+constexpr StemGroup kM2Belltree = After(kM2Seagull, 3);
+constexpr StemGroup kM2MelodyA = After(kM2Belltree, 5);
+constexpr StemGroup kM2MelodyB = After(kM2MelodyA, 5);
+constexpr StemGroup kM3Pads = After(kM2MelodyB, 2);
+constexpr StemGroup kM3Melody = After(kM3Pads, 3);
+constexpr StemGroup kM3Perc = After(kM3Melody, 3);
+constexpr StemGroup kM3Accent = After(kM3Perc, 4);
+static_assert(End(kM3Accent) == uAMATERIA_lss::kStemCount);
 
-constexpr size_t kThemePad1 = kThemePair.first;
-constexpr size_t kThemeGhost = kThemePair.first + 1;
+constexpr StemGroup kThemePad1 = Nth(kThemePair, 0);
+constexpr StemGroup kThemeGhost = Nth(kThemePair, 1);
 
 // MA_THEME's pads hold for their table hold plus RandomBelow of these.
 constexpr uint32_t kThemePad1HoldRange = 1801;
@@ -53,12 +45,8 @@ constexpr uint32_t kThemePad2HoldRange = 601;
 constexpr DelayRange kM3RunDelay{300, 600};
 constexpr DelayRange kM3PauseDelay{1800, 5400};
 
-// The gate base of every gated group: the gating slot reads 2 (requested) or 3 (its loop
-// has just come round).
-constexpr uint32_t kGateBase = StemSlot::kRequested;
-
 // clang-format off
-constexpr std::array<Stem, kStemCount> kStems = {{
+constexpr std::array<Stem, uAMATERIA_lss::kStemCount> kStems = {{
     {"MA_THEME_full", Play::Once, 55},
     // MA_THEME: the pair, pad2, bass, ostinato, accent, harp, perc, melody
     {"MA_THEME_pad1", Play::Loop, 40, 90, 3600, 90},
@@ -145,12 +133,13 @@ constexpr std::array<Stem, kStemCount> kStems = {{
 
 // HOLO_D interludes; the Full track opens with MA_THEME_full for 135 s with auto-advance,
 // 160 s without, and then becomes MA_THEME (row 8).
-constexpr ThemeConfig kTheme{3, &kStems[kOpening], 135, 160, 8, 7};
+constexpr ThemeConfig kTheme{3, &kStems[kOpening.first], 135, 160, 8, 7};
 
 } // namespace
 
 uAMATERIA_lss::uAMATERIA_lss(Engine& engine)
-    : engine_(engine), theme_(engine, kTheme, engine.MaStage, slots_[kOpening]) {}
+    : engine_(engine), steps_(engine, kStems, slots_),
+      theme_(engine, kTheme, engine.MaStage, steps_.Slot(kOpening)) {}
 
 std::span<const Stem> uAMATERIA_lss::Stems() const {
   return kStems;
@@ -165,37 +154,12 @@ void uAMATERIA_lss::Run() {
              {&uAMATERIA_lss::Theme, &uAMATERIA_lss::M1, &uAMATERIA_lss::M2, &uAMATERIA_lss::M3});
 }
 
-bool uAMATERIA_lss::StartStem(size_t index) {
-  if (!slots_[index].IsRequested())
-    return false;
-  Start(engine_, kStems[index], slots_[index]);
-  return true;
-}
-
-void uAMATERIA_lss::StartGroup(Group g) {
-  StartRequested(engine_, std::span(kStems).subspan(g.first, g.count), SlotsOf(g));
-}
-
-void uAMATERIA_lss::StartWithDrawnHold(size_t index, uint32_t holdRange) {
-  if (!slots_[index].IsRequested())
+void uAMATERIA_lss::StartWithDrawnHold(StemGroup stem, uint32_t holdRange) {
+  if (!steps_.Slot(stem).IsRequested())
     return;
-  const Stem& stem = kStems[index];
-  const auto hold = static_cast<uint16_t>(stem.hold + engine_.RandomBelow(holdRange));
-  StartWithHold(engine_, stem, slots_[index], hold);
-}
-
-void uAMATERIA_lss::InOrder(TStemPicker& picker, Group g, DelayRange delay) {
-  PickInOrder(engine_, picker, SlotsOf(g), delay.min, delay.max);
-}
-
-void uAMATERIA_lss::InOrderGated(TStemPicker& picker, Group g, DelayRange delay,
-                                 const StemSlot& gate) {
-  PickInOrderGated(engine_, picker, SlotsOf(g), delay.min, delay.max, gate, kGateBase);
-}
-
-void uAMATERIA_lss::AtRandomThenStart(TStemPicker& picker, Group g, DelayRange delay) {
-  PickAtRandom(engine_, picker, SlotsOf(g), delay.min, delay.max);
-  StartGroup(g);
+  const Stem& table = kStems[stem.first];
+  const auto hold = static_cast<uint16_t>(table.hold + engine_.RandomBelow(holdRange));
+  StartWithHold(engine_, table, steps_.Slot(stem), hold);
 }
 
 void uAMATERIA_lss::SetM3Delays(DelayRange delay) {
@@ -206,74 +170,71 @@ void uAMATERIA_lss::SetM3Delays(DelayRange delay) {
 // MA_THEME: pad1 and the ghost take turns; pad2, bass, harp and melody join only while
 // pad1 sounds, and pad2 gives way to the ghost and the ostinato.
 void uAMATERIA_lss::Theme() {
-  StemSlot& pad1 = slots_[kThemePad1];
-  StemSlot& ghost = slots_[kThemeGhost];
-  StemSlot& pad2 = slots_[kThemePad2.first];
-  InOrder(themePair_, kThemePair, {0, 0});
+  StemSlot& pad1 = steps_.Slot(kThemePad1);
+  StemSlot& ghost = steps_.Slot(kThemeGhost);
+  StemSlot& pad2 = steps_.Slot(kThemePad2);
+  steps_.InOrder(themePair_, kThemePair, {0, 0});
   StartWithDrawnHold(kThemePad1, kThemePad1HoldRange);
   // The ghost's slot reads 2 only in the call that requests it, so the ostinato starts
   // together with a ghost or waits for the next one.
-  InOrderGated(themeOstinato_, kThemeOstinato, {600, 1200}, ghost);
-  StartStem(kThemeGhost);
+  steps_.InOrderGated(themeOstinato_, kThemeOstinato, {600, 1200}, ghost);
+  steps_.Start(kThemeGhost);
   if (!pad1.IsIdle())
-    InOrder(themePad2_, kThemePad2, {900, 1800});
-  if (!ghost.IsIdle() || !slots_[kThemeOstinato.first].IsIdle()) {
+    steps_.InOrder(themePad2_, kThemePad2, {900, 1800});
+  if (!ghost.IsIdle() || !steps_.Slot(kThemeOstinato).IsIdle()) {
     if (pad2.IsRequested())
       pad2.SetIdle();
     else if (TVoice* voice = pad2.Voice())
       voice->FadeOutOnce(30);
   }
-  StartWithDrawnHold(kThemePad2.first, kThemePad2HoldRange);
+  StartWithDrawnHold(kThemePad2, kThemePad2HoldRange);
   if (!pad1.IsIdle())
-    InOrder(themeBass_, kThemeBass, {600, 1200});
-  StartGroup(kThemeBass);
-  StartGroup(kThemeOstinato);
-  AtRandomThenStart(themeAccent_, kThemeAccent, {600, 1200});
+    steps_.InOrder(themeBass_, kThemeBass, {600, 1200});
+  steps_.Start(kThemeBass);
+  steps_.Start(kThemeOstinato);
+  steps_.AtRandomThenStart(themeAccent_, kThemeAccent, {600, 1200});
   if (!pad1.IsIdle())
-    InOrder(themeHarp_, kThemeHarp, {1500, 2700});
-  StartGroup(kThemeHarp);
-  AtRandomThenStart(themePerc_, kThemePerc, {600, 1200});
+    steps_.InOrder(themeHarp_, kThemeHarp, {1500, 2700});
+  steps_.Start(kThemeHarp);
+  steps_.AtRandomThenStart(themePerc_, kThemePerc, {600, 1200});
   if (!pad1.IsIdle())
-    InOrder(themeMelody_, kThemeMelody, {450, 750});
-  StartGroup(kThemeMelody);
+    steps_.InOrder(themeMelody_, kThemeMelody, {450, 750});
+  steps_.Start(kThemeMelody);
 }
 
 // MA_M1: a kept pad whose loop boundaries gate the melody, and four free groups.
 void uAMATERIA_lss::M1() {
-  StemSlot& pad = slots_[kM1Pad.first];
-  if (pad.IsIdle())
-    pad.Request();
-  InOrderGated(m1Melody_, kM1Melody, {450, 900}, pad);
-  StartGroup(kM1Pad);
-  AtRandomThenStart(m1Stinger_, kM1Stinger, {600, 1200});
-  AtRandomThenStart(m1Metal_, kM1Metal, {900, 1500});
-  AtRandomThenStart(m1Hit_, kM1Hit, {1050, 1350});
-  AtRandomThenStart(m1Squeal_, kM1Squeal, {1050, 1800});
-  StartGroup(kM1Melody);
+  steps_.RequestIfIdle(kM1Pad);
+  steps_.InOrderGated(m1Melody_, kM1Melody, {450, 900}, steps_.Slot(kM1Pad));
+  steps_.Start(kM1Pad);
+  steps_.AtRandomThenStart(m1Stinger_, kM1Stinger, {600, 1200});
+  steps_.AtRandomThenStart(m1Metal_, kM1Metal, {900, 1500});
+  steps_.AtRandomThenStart(m1Hit_, kM1Hit, {1050, 1350});
+  steps_.AtRandomThenStart(m1Squeal_, kM1Squeal, {1050, 1800});
+  steps_.Start(kM1Melody);
 }
 
 // MA_M2: a kept pad, a gated ostinato, and two melody series that take turns: A free, B on
 // the pad's loop boundaries.
 void uAMATERIA_lss::M2() {
-  StemSlot& pad = slots_[kM2Pad.first];
-  if (pad.IsIdle())
-    pad.Request();
-  InOrderGated(m2Ostinato_, kM2Ostinato, {4200, 4200}, pad);
+  const StemSlot& pad = steps_.Slot(kM2Pad);
+  steps_.RequestIfIdle(kM2Pad);
+  steps_.InOrderGated(m2Ostinato_, kM2Ostinato, {4200, 4200}, pad);
   bool seriesChange = false;
   if (MaM2Series == 1) {
-    InOrderGated(m2MelodyB_, kM2MelodyB, {900, 974}, pad);
+    steps_.InOrderGated(m2MelodyB_, kM2MelodyB, {900, 974}, pad);
     seriesChange = engine_.PickerWrapped != 0;
   }
-  StartGroup(kM2Pad);
-  StartGroup(kM2Ostinato);
-  AtRandomThenStart(m2Seagull_, kM2Seagull, {600, 1800});
-  AtRandomThenStart(m2Belltree_, kM2Belltree, {900, 1500});
+  steps_.Start(kM2Pad);
+  steps_.Start(kM2Ostinato);
+  steps_.AtRandomThenStart(m2Seagull_, kM2Seagull, {600, 1800});
+  steps_.AtRandomThenStart(m2Belltree_, kM2Belltree, {900, 1500});
   if (MaM2Series == 0) {
-    InOrder(m2MelodyA_, kM2MelodyA, {450, 900});
+    steps_.InOrder(m2MelodyA_, kM2MelodyA, {450, 900});
     seriesChange = engine_.PickerWrapped != 0;
   }
-  StartGroup(kM2MelodyA);
-  StartGroup(kM2MelodyB);
+  steps_.Start(kM2MelodyA);
+  steps_.Start(kM2MelodyB);
   if (seriesChange)
     MaM2Series = static_cast<uint8_t>(MaM2Series ^ 1u);
 }
@@ -281,20 +242,21 @@ void uAMATERIA_lss::M2() {
 // MA_M3: two pads that take turns; the melody follows the pad that sounds, three stems
 // close together and then a long pause.
 void uAMATERIA_lss::M3() {
-  InOrder(m3Pads_, kM3Pads, {0, 0});
+  steps_.InOrder(m3Pads_, kM3Pads, {0, 0});
   if (MaM3MinDelay == 0)
     SetM3Delays(kM3RunDelay);
   // While waiting, the picker's index names the pad it requests next.
   if (m3Pads_.State == psWaiting)
     MaM3GatePad = m3Pads_.Index;
-  InOrderGated(m3Melody_, kM3Melody, {MaM3MinDelay, MaM3MaxDelay}, SlotsOf(kM3Pads)[MaM3GatePad]);
-  StartGroup(kM3Pads);
-  AtRandomThenStart(m3Perc_, kM3Perc, {600, 900});
-  AtRandomThenStart(m3Accent_, kM3Accent, {450, 1200});
-  if (StartStem(kM3Melody.first))
+  steps_.InOrderGated(m3Melody_, kM3Melody, {MaM3MinDelay, MaM3MaxDelay},
+                      steps_.Slots(kM3Pads)[MaM3GatePad]);
+  steps_.Start(kM3Pads);
+  steps_.AtRandomThenStart(m3Perc_, kM3Perc, {600, 900});
+  steps_.AtRandomThenStart(m3Accent_, kM3Accent, {450, 1200});
+  if (steps_.Start(Nth(kM3Melody, 0)))
     SetM3Delays(kM3RunDelay);
-  StartStem(kM3Melody.first + 1);
-  if (StartStem(kM3Melody.first + 2))
+  steps_.Start(Nth(kM3Melody, 1));
+  if (steps_.Start(Nth(kM3Melody, 2)))
     SetM3Delays(kM3PauseDelay);
 }
 

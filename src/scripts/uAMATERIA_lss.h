@@ -8,6 +8,7 @@
 #include "engine/StemSlot.h"
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 #include "scripts/Stems.h"
 #include "scripts/ThemeController.h"
 
@@ -15,29 +16,13 @@ namespace orvalis {
 
 class Engine;
 
-namespace amateria {
-
-// A run of consecutive stems in the module's table (and slots).
-struct Group {
-  size_t first;
-  size_t count;
-};
-
-// The delay range of a picker, in ticks.
-struct DelayRange {
-  uint16_t min;
-  uint16_t max;
-};
-
-constexpr size_t kStemCount = 77;
-
-} // namespace amateria
-
 // The Amateria tracks MA_THEME_Full, MA_THEME, MA_M1, MA_M2 and MA_M3 (rows 7 to 11): the
 // opening of the Full track, then one of four section bodies chosen by MaStage, with the
 // HOLO_D interludes between sections.
 class uAMATERIA_lss final : public ScriptModule {
 public:
+  static constexpr size_t kStemCount = 77;
+
   explicit uAMATERIA_lss(Engine& engine);
 
   void Run() override;
@@ -46,29 +31,19 @@ public:
   std::span<const StemSlot> Slots() const override { return slots_; }
 
 private:
-  using Group = amateria::Group;
-
   void Theme();
   void M1();
   void M2();
   void M3();
 
-  std::span<StemSlot> SlotsOf(Group g) { return std::span(slots_).subspan(g.first, g.count); }
-  // Starts the stem at `index` when it is requested; true when it was.
-  bool StartStem(size_t index);
-  // Starts the requested stems of a group, in slot order.
-  void StartGroup(Group g);
   // Starts a requested looped stem with its table hold plus RandomBelow(holdRange), drawn
   // only in the call that starts it.
-  void StartWithDrawnHold(size_t index, uint32_t holdRange);
-  void InOrder(TStemPicker& picker, Group g, amateria::DelayRange delay);
-  void InOrderGated(TStemPicker& picker, Group g, amateria::DelayRange delay, const StemSlot& gate);
-  // A group without conditions: its random pick, then its stems.
-  void AtRandomThenStart(TStemPicker& picker, Group g, amateria::DelayRange delay);
-  void SetM3Delays(amateria::DelayRange delay);
+  void StartWithDrawnHold(StemGroup stem, uint32_t holdRange);
+  void SetM3Delays(DelayRange delay);
 
   Engine& engine_;
-  std::array<StemSlot, amateria::kStemCount> slots_{};
+  std::array<StemSlot, kStemCount> slots_{};
+  GroupSteps steps_;
   ThemeController theme_;
 
   // One picker per group.

@@ -1,7 +1,6 @@
 #include "scripts/uEDANNA_lss.h"
 
 #include "engine/uVariables.h"
-#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
@@ -119,14 +118,15 @@ constexpr auto kStems = std::to_array<Stem>({
     {"LI_M3_pipe10", Play::Once, 60},
 });
 static_assert(kStems.size() == uEDANNA_lss::kStemCount);
-static_assert(After(kM3Accent, 0).first == kStems.size());
+static_assert(End(kM3Accent) == kStems.size());
 
 constexpr ThemeConfig kTheme{2, &kStems[kOpening.first], 202, 202, 14, 13};
 
 } // namespace
 
 uEDANNA_lss::uEDANNA_lss(Engine& engine)
-    : engine_(engine), theme_(engine, kTheme, engine.LiStage, slots_[kOpening.first]) {}
+    : engine_(engine), steps_(engine, kStems, slots_),
+      theme_(engine, kTheme, engine.LiStage, steps_.Slot(kOpening)) {}
 
 std::span<const Stem> uEDANNA_lss::Stems() const {
   return kStems;
@@ -142,34 +142,27 @@ void uEDANNA_lss::Run() {
 
 void uEDANNA_lss::Theme() {
   Engine& e = engine_;
-  KeepStem(e, kStems, slots_, kThemePad1);
-  PickInOrder(e, rhythm_, In(slots_, kRhythm), 900, 1800);
+  steps_.Keep(kThemePad1);
+  steps_.InOrder(rhythm_, kRhythm, {900, 1800});
   // Drawn in every call, whether a rhythm loop starts or not.
   const auto hold = static_cast<uint16_t>(1800 + e.RandomBelow(3601));
-  for (size_t i = kRhythm.first; i < kRhythm.first + kRhythm.count; ++i)
-    StartWithHold(e, kStems[i], slots_[i], hold);
-  if (LiWailCount != 0 && !AnyBusy(In(slots_, kMelodies))) {
-    PickInOrder(e, wail_, In(slots_, kWail), 300, 450);
+  steps_.StartWithHold(kRhythm, hold);
+  if (LiWailCount != 0 && !steps_.Busy(kMelodies)) {
+    steps_.InOrder(wail_, kWail, {300, 450});
     if (e.PickerFired != 0)
       LiWailCount = static_cast<uint8_t>(LiWailCount - 1);
   }
-  StartGroup(e, kStems, slots_, kWail);
-  PickAtRandom(e, pad2_, In(slots_, kPad2), 2700, 7200);
-  StartGroup(e, kStems, slots_, kPad2);
-  PickAtRandom(e, pipe_, In(slots_, kPipe), 1800, 5400);
-  StartGroup(e, kStems, slots_, kPipe);
+  steps_.Start(kWail);
+  steps_.AtRandomThenStart(pad2_, kPad2, {2700, 7200});
+  steps_.AtRandomThenStart(pipe_, kPipe, {1800, 5400});
   if (LiWailCount != 0)
     return;
-  if (AnyBusy(In(slots_, kWail)) || AnyBusy(In(slots_, kPipe)))
+  if (steps_.Busy(kWail) || steps_.Busy(kPipe))
     return;
-  if (LiMelodySeries == 0) {
-    PickInOrder(e, melodyA_, In(slots_, kMelodyA), 300, 600);
-    StartGroup(e, kStems, slots_, kMelodyA);
-  }
-  if (LiMelodySeries == 1) {
-    PickInOrder(e, melodyB_, In(slots_, kMelodyB), 300, 600);
-    StartGroup(e, kStems, slots_, kMelodyB);
-  }
+  if (LiMelodySeries == 0)
+    steps_.InOrderThenStart(melodyA_, kMelodyA, {300, 600});
+  if (LiMelodySeries == 1)
+    steps_.InOrderThenStart(melodyB_, kMelodyB, {300, 600});
   if (e.PickerWrapped != 0) {
     LiMelodySeries = static_cast<uint8_t>(LiMelodySeries ^ 1u);
     LiWailCount = static_cast<uint8_t>(6 + e.RandomBelow(7));
@@ -177,42 +170,30 @@ void uEDANNA_lss::Theme() {
 }
 
 void uEDANNA_lss::M1() {
-  Engine& e = engine_;
-  RequestIfIdle(slots_, kM1Pad);
-  PickInOrderGated(e, m1Melody_, In(slots_, kM1Melody), 900, 1800, slots_[kM1Pad.first], 2);
-  StartGroup(e, kStems, slots_, kM1Pad);
-  PickInOrder(e, m1Ostinato_, In(slots_, kM1Ostinato), 2700, 5400);
-  StartGroup(e, kStems, slots_, kM1Ostinato);
-  PickAtRandom(e, m1Accent_, In(slots_, kM1Accent), 450, 900);
-  StartGroup(e, kStems, slots_, kM1Accent);
-  StartGroup(e, kStems, slots_, kM1Melody);
+  steps_.RequestIfIdle(kM1Pad);
+  steps_.InOrderGated(m1Melody_, kM1Melody, {900, 1800}, steps_.Slot(kM1Pad));
+  steps_.Start(kM1Pad);
+  steps_.InOrderThenStart(m1Ostinato_, kM1Ostinato, {2700, 5400});
+  steps_.AtRandomThenStart(m1Accent_, kM1Accent, {450, 900});
+  steps_.Start(kM1Melody);
 }
 
 void uEDANNA_lss::M2() {
-  Engine& e = engine_;
-  RequestIfIdle(slots_, kM2Pad);
-  PickAtRandomGated(e, m2Groove_, In(slots_, kM2Groove), 900, 1800, slots_[kM2Pad.first], 2);
-  StartGroup(e, kStems, slots_, kM2Pad);
-  StartGroup(e, kStems, slots_, kM2Groove);
-  PickAtRandom(e, m2Stinger_, In(slots_, kM2Stinger), 900, 1800);
-  StartGroup(e, kStems, slots_, kM2Stinger);
-  PickAtRandom(e, m2Sfx_, In(slots_, kM2Sfx), 900, 1800);
-  StartGroup(e, kStems, slots_, kM2Sfx);
-  PickAtRandom(e, m2Melody_, In(slots_, kM2Melody), 1200, 1800);
-  StartGroup(e, kStems, slots_, kM2Melody);
+  steps_.RequestIfIdle(kM2Pad);
+  steps_.AtRandomGated(m2Groove_, kM2Groove, {900, 1800}, steps_.Slot(kM2Pad));
+  steps_.Start(kM2Pad);
+  steps_.Start(kM2Groove);
+  steps_.AtRandomThenStart(m2Stinger_, kM2Stinger, {900, 1800});
+  steps_.AtRandomThenStart(m2Sfx_, kM2Sfx, {900, 1800});
+  steps_.AtRandomThenStart(m2Melody_, kM2Melody, {1200, 1800});
 }
 
 void uEDANNA_lss::M3() {
-  Engine& e = engine_;
-  KeepStem(e, kStems, slots_, kM3Pad);
-  PickAtRandom(e, m3Bells1_, In(slots_, kM3Bells1), 900, 2700);
-  StartGroup(e, kStems, slots_, kM3Bells1);
-  PickAtRandom(e, m3Bells2_, In(slots_, kM3Bells2), 900, 3600);
-  StartGroup(e, kStems, slots_, kM3Bells2);
-  PickAtRandom(e, m3Bells3_, In(slots_, kM3Bells3), 900, 1800);
-  StartGroup(e, kStems, slots_, kM3Bells3);
-  PickAtRandom(e, m3Accent_, In(slots_, kM3Accent), 300, 600);
-  StartGroup(e, kStems, slots_, kM3Accent);
+  steps_.Keep(kM3Pad);
+  steps_.AtRandomThenStart(m3Bells1_, kM3Bells1, {900, 2700});
+  steps_.AtRandomThenStart(m3Bells2_, kM3Bells2, {900, 3600});
+  steps_.AtRandomThenStart(m3Bells3_, kM3Bells3, {900, 1800});
+  steps_.AtRandomThenStart(m3Accent_, kM3Accent, {300, 600});
 }
 
 } // namespace orvalis

@@ -7,6 +7,7 @@
 
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 #include "scripts/ThemeController.h"
 
 namespace orvalis {
@@ -39,6 +40,7 @@ private:
 
   Engine& engine_;
   std::array<StemSlot, kStemCount> slots_{};
+  GroupSteps steps_;
   ThemeController theme_;
 
   TStemPicker rhythm_;

@@ -4,7 +4,81 @@
 
 namespace orvalis {
 
-uLEIS_lss::uLEIS_lss(Engine& engine) : engine_(engine) {}
+namespace {
+
+constexpr StemGroup kSaav1{0, 1};
+constexpr StemGroup kSaav2Pad = After(kSaav1, 1);
+constexpr StemGroup kVox = After(kSaav2Pad, 4);
+constexpr StemGroup kWf = After(kVox, 4);
+constexpr StemGroup kStng = After(kWf, 7);
+constexpr StemGroup kMusicPad2 = After(kStng, 1);
+constexpr StemGroup kRhythm = After(kMusicPad2, 3);
+constexpr StemGroup kPipe = After(kRhythm, 11);
+constexpr StemGroup kMotif = After(kPipe, 12);
+constexpr StemGroup kPizz = After(kMotif, 5);
+
+// The vox stems also play, at their own volume, in the interludes of other tracks.
+constexpr auto kStems = std::to_array<Stem>({
+    {"LEIS_SAAV1", Play::Once, 35},
+    {"LEIS_SAAV2_pad", Play::Loop, 50, 90, HoldForever, 0},
+    {"LEIS_SAAV2_vox1", Play::Once, 35},
+    {"LEIS_SAAV2_vox2", Play::Once, 35},
+    {"LEIS_SAAV2_vox3", Play::Once, 35},
+    {"LEIS_SAAV2_vox4", Play::Once, 35},
+    {"LEIS_SAAV2_wf1", Play::Once, 50},
+    {"LEIS_SAAV2_wf2", Play::Once, 50},
+    {"LEIS_SAAV2_wf3", Play::Once, 50},
+    {"LEIS_SAAV2_wf4", Play::Once, 50},
+    {"LEIS_SAAV2_stng1", Play::Once, 50},
+    {"LEIS_SAAV2_stng2", Play::Loop, 50, 90, 45, 90},
+    {"LEIS_SAAV2_stng3", Play::Once, 50},
+    {"LEIS_SAAV2_stng4", Play::Loop, 50, 0, 225, 120},
+    {"LEIS_SAAV2_stng5", Play::Loop, 50, 0, 186, 186},
+    {"LEIS_SAAV2_stng6", Play::Once, 50},
+    {"LEIS_SAAV2_stng7", Play::Once, 50},
+    {"LEIS_MUSIC_pad2", Play::Loop, 50, 90, HoldForever, 0},
+    {"LEIS_MUSIC_16ths", Play::Loop, 50, 0, 300, 150},
+    {"LEIS_MUSIC_54rhythm", Play::Loop, 50, 0, 240, 300},
+    {"LEIS_MUSIC_bass", Play::Loop, 50, 0, 240, 300},
+    {"LEIS_MUSIC_pipe1", Play::Once, 50},
+    {"LEIS_MUSIC_pipe2", Play::Once, 50},
+    {"LEIS_MUSIC_pipe3", Play::Once, 50},
+    {"LEIS_MUSIC_pipe4", Play::Once, 50},
+    {"LEIS_MUSIC_pipe5", Play::Once, 50},
+    {"LEIS_MUSIC_pipe6", Play::Once, 50},
+    {"LEIS_MUSIC_sheet1", Play::Once, 50},
+    {"LEIS_MUSIC_sheet2", Play::Once, 50},
+    {"LEIS_MUSIC_sheet3", Play::Once, 50},
+    {"LEIS_MUSIC_sheet4", Play::Once, 50},
+    {"LEIS_MUSIC_sheet5", Play::Once, 50},
+    {"LEIS_MUSIC_to", Play::Once, 50},
+    {"LEIS_MUSIC_ed", Play::Once, 50},
+    {"LEIS_MUSIC_am", Play::Once, 50},
+    {"LEIS_MUSIC_na", Play::Once, 50},
+    {"LEIS_MUSIC_to2", Play::Once, 50},
+    {"LEIS_MUSIC_ed2", Play::Once, 50},
+    {"LEIS_MUSIC_am2", Play::Once, 50},
+    {"LEIS_MUSIC_vona", Play::Once, 50},
+    {"LEIS_MUSIC_jn", Play::Once, 50},
+    {"LEIS_MUSIC_strings1", Play::Once, 50},
+    {"LEIS_MUSIC_strings2", Play::Once, 50},
+    {"LEIS_MUSIC_strings3", Play::Once, 50},
+    {"LEIS_MUSIC_pizz1", Play::Once, 50},
+    {"LEIS_MUSIC_pizz2", Play::Once, 50},
+    {"LEIS_MUSIC_pizz3", Play::Once, 50},
+    {"LEIS_MUSIC_harp1", Play::Once, 50},
+    {"LEIS_MUSIC_harp2", Play::Once, 50},
+});
+static_assert(kStems.size() == uLEIS_lss::kStemCount);
+static_assert(End(kPizz) == kStems.size());
+
+} // namespace
+
+uLEIS_lss::uLEIS_lss(Engine& engine) : engine_(engine), steps_(engine, kStems, slots_) {}
+
+std::span<const Stem> uLEIS_lss::Stems() const {
+  return kStems;
+}
 
 void uLEIS_lss::PrepareTrackStart(int32_t row) {
   switch (row) {
@@ -63,34 +137,28 @@ void uLEIS_lss::SaavBody() {
   Engine& e = engine_;
   // The piece plays once in phase 1, so the part's countdown runs out whether or not it
   // could start, and the next section begins without fading it.
-  if (e.LeisStage == 1 && slots_[kSaav1].IsIdle()) {
-    slots_[kSaav1].Request();
-    Start(e, kStems[kSaav1], slots_[kSaav1]);
+  if (e.LeisStage == 1 && steps_.Slot(kSaav1).IsIdle()) {
+    steps_.Slot(kSaav1).Request();
+    steps_.Start(kSaav1);
     if (e.AutoAdvance != 0)
       e.SectionCountdown = 135;
     e.SectionPhase = 1;
   }
   if (e.LeisStage == 1)
     return;
-  Keep(e, kStems[kSaav2Pad], slots_[kSaav2Pad]);
-  PickAndStart(PickInOrder, vox_, kVox, 500, 1050);
-  PickAndStart(PickAtRandom, wf_, kWf, 500, 1050);
-  PickAndStart(PickAtRandom, stng_, kStng, 450, 900);
+  steps_.Keep(kSaav2Pad);
+  steps_.InOrderThenStart(vox_, kVox, {500, 1050});
+  steps_.AtRandomThenStart(wf_, kWf, {500, 1050});
+  steps_.AtRandomThenStart(stng_, kStng, {450, 900});
 }
 
 void uLEIS_lss::MusicBody() {
-  Engine& e = engine_;
   if (LeisPad2On == 1)
-    Keep(e, kStems[kMusicPad2], slots_[kMusicPad2]);
-  PickAndStart(PickAtRandom, rhythm_, kRhythm, 1050, 2100);
-  PickAndStart(PickAtRandom, pipe_, kPipe, 900, 1800);
-  PickAndStart(PickAtRandom, motif_, kMotif, 900, 1800);
-  PickAndStart(PickAtRandom, pizz_, kPizz, 900, 1800);
-}
-
-void uLEIS_lss::PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group,
-                             uint16_t minDelay, uint16_t maxDelay) {
-  orvalis::PickAndStart(engine_, pick, picker, kStems, slots_, group, minDelay, maxDelay);
+    steps_.Keep(kMusicPad2);
+  steps_.AtRandomThenStart(rhythm_, kRhythm, {1050, 2100});
+  steps_.AtRandomThenStart(pipe_, kPipe, {900, 1800});
+  steps_.AtRandomThenStart(motif_, kMotif, {900, 1800});
+  steps_.AtRandomThenStart(pizz_, kPizz, {900, 1800});
 }
 
 } // namespace orvalis

@@ -4,7 +4,52 @@
 
 namespace orvalis {
 
-uOBSERVATORY_lss::uOBSERVATORY_lss(Engine& engine) : engine_(engine) {}
+namespace {
+
+constexpr StemGroup kSaavPad{0, 1};
+constexpr StemGroup kDrum = After(kSaavPad, 3);
+constexpr StemGroup kMelody = After(kDrum, 4);
+constexpr StemGroup kRhythm = After(kMelody, 1);
+constexpr StemGroup kOsPad = After(kRhythm, 1);
+constexpr StemGroup kAccent = After(kOsPad, 14);
+
+constexpr auto kStems = std::to_array<Stem>({
+    {"LEOF_SAAV_pad", Play::Loop, 40, 90, HoldForever, 0},
+    {"LEOF_SAAV_drum1", Play::Once, 50},
+    {"LEOF_SAAV_drum2", Play::Once, 50},
+    {"LEOF_SAAV_drum3", Play::Once, 50},
+    {"LEOF_SAAV_mldy1", Play::Once, 50},
+    {"LEOF_SAAV_mldy2", Play::Once, 50},
+    {"LEOF_SAAV_mldy3", Play::Once, 50},
+    {"LEOF_SAAV_tonal", Play::Once, 50},
+    {"LEOF_SAAV_rhythm", Play::Loop, 50, 60, 1800, 450},
+    {"LEOF_OS_MUSIC_pad", Play::Loop, 50, 90, HoldForever, 0},
+    {"LEOF_OS_MUSIC_logs", Play::Loop, 30, 120, 60, 180},
+    {"LEOF_OS_MUSIC_pizz1", Play::Loop, 30, 0, 45, 180},
+    {"LEOF_OS_MUSIC_pizz2", Play::Once, 30},
+    {"LEOF_OS_MUSIC_drum1", Play::Once, 30},
+    {"LEOF_OS_MUSIC_drum2", Play::Loop, 30, 0, 120, 210},
+    {"LEOF_OS_MUSIC_drum3", Play::Loop, 30, 0, 120, 210},
+    {"LEOF_OS_MUSIC_perc1", Play::Once, 40},
+    {"LEOF_OS_MUSIC_perc2", Play::Once, 40},
+    {"LEOF_OS_MUSIC_perc3", Play::Once, 40},
+    {"LEOF_OS_MUSIC_perc4", Play::Once, 30},
+    {"LEOF_OS_MUSIC_perc5", Play::Once, 40},
+    {"LEOF_OS_MUSIC_zither1", Play::Once, 50},
+    {"LEOF_OS_MUSIC_zither2", Play::Once, 50},
+    {"LEOF_OS_MUSIC_zither3", Play::Once, 50},
+});
+static_assert(kStems.size() == uOBSERVATORY_lss::kStemCount);
+static_assert(End(kAccent) == kStems.size());
+
+} // namespace
+
+uOBSERVATORY_lss::uOBSERVATORY_lss(Engine& engine)
+    : engine_(engine), steps_(engine, kStems, slots_) {}
+
+std::span<const Stem> uOBSERVATORY_lss::Stems() const {
+  return kStems;
+}
 
 void uOBSERVATORY_lss::PrepareTrackStart(int32_t row) {
   if (row == 3)
@@ -29,20 +74,15 @@ void uOBSERVATORY_lss::Run() {
 }
 
 void uOBSERVATORY_lss::SaavBody() {
-  Keep(engine_, kStems[kSaavPad], slots_[kSaavPad]);
-  PickAndStart(PickAtRandom, drum_, kDrum, 450, 900);
-  PickAndStart(PickInOrder, melody_, kMelody, 450, 900);
-  PickAndStart(PickInOrder, rhythm_, kRhythm, 450, 900);
+  steps_.Keep(kSaavPad);
+  steps_.AtRandomThenStart(drum_, kDrum, {450, 900});
+  steps_.InOrderThenStart(melody_, kMelody, {450, 900});
+  steps_.InOrderThenStart(rhythm_, kRhythm, {450, 900});
 }
 
 void uOBSERVATORY_lss::OsMusicBody() {
-  Keep(engine_, kStems[kOsPad], slots_[kOsPad]);
-  PickAndStart(PickAtRandom, accent_, kAccent, 150, 600);
-}
-
-void uOBSERVATORY_lss::PickAndStart(PickFunction pick, TStemPicker& picker, StemGroup group,
-                                    uint16_t minDelay, uint16_t maxDelay) {
-  orvalis::PickAndStart(engine_, pick, picker, kStems, slots_, group, minDelay, maxDelay);
+  steps_.Keep(kOsPad);
+  steps_.AtRandomThenStart(accent_, kAccent, {150, 600});
 }
 
 } // namespace orvalis

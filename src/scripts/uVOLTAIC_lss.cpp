@@ -1,7 +1,6 @@
 #include "scripts/uVOLTAIC_lss.h"
 
 #include "engine/uVariables.h"
-#include "scripts/StemGroups.h"
 
 namespace orvalis {
 
@@ -127,7 +126,7 @@ constexpr auto kStems = std::to_array<Stem>({
     {"EN_M3_mldy5", Play::Once, 50},
 });
 static_assert(kStems.size() == uVOLTAIC_lss::kStemCount);
-static_assert(After(kM3Melody, 0).first == kStems.size());
+static_assert(End(kM3Melody) == kStems.size());
 
 constexpr ThemeConfig kTheme{1, &kStems[kOpening.first], 190, 200, 20, 19};
 
@@ -143,7 +142,8 @@ void DropRequests(std::span<StemSlot> slots) {
 } // namespace
 
 uVOLTAIC_lss::uVOLTAIC_lss(Engine& engine)
-    : engine_(engine), theme_(engine, kTheme, engine.EnStage, slots_[kOpening.first]) {}
+    : engine_(engine), steps_(engine, kStems, slots_),
+      theme_(engine, kTheme, engine.EnStage, steps_.Slot(kOpening)) {}
 
 std::span<const Stem> uVOLTAIC_lss::Stems() const {
   return kStems;
@@ -160,20 +160,17 @@ void uVOLTAIC_lss::Run() {
 
 void uVOLTAIC_lss::Theme() {
   Engine& e = engine_;
-  KeepStem(e, kStems, slots_, kThemePad);
-  if (!AnyBusy(In(slots_, kMelodies)))
-    PickAtRandom(e, themeStinger_, In(slots_, kThemeStinger), 300, 600);
-  StartGroup(e, kStems, slots_, kThemeStinger);
-  PickAtRandom(e, themeThud_, In(slots_, kThemeThud), 300, 600);
-  StartGroup(e, kStems, slots_, kThemeThud);
-  if (AnyBusy(In(slots_, kMelodies)))
+  steps_.Keep(kThemePad);
+  if (!steps_.Busy(kMelodies))
+    steps_.AtRandom(themeStinger_, kThemeStinger, {300, 600});
+  steps_.Start(kThemeStinger);
+  steps_.AtRandomThenStart(themeThud_, kThemeThud, {300, 600});
+  if (steps_.Busy(kMelodies))
     return;
   if (EnMelodyAPasses == 0 && EnMelodyBPasses == 0)
     EnMelodyAPasses = 3;
-  if (EnMelodyAPasses != 0) {
-    PickInOrder(e, melodyA_, In(slots_, kMelodyA), 600, 1200);
-    StartGroup(e, kStems, slots_, kMelodyA);
-  }
+  if (EnMelodyAPasses != 0)
+    steps_.InOrderThenStart(melodyA_, kMelodyA, {600, 1200});
   if (e.PickerWrapped != 0) {
     EnMelodyAPasses = static_cast<uint8_t>(EnMelodyAPasses - 1);
     e.PickerWrapped = 0;
@@ -182,48 +179,38 @@ void uVOLTAIC_lss::Theme() {
       return;
     }
   }
-  if (EnMelodyBPasses != 0) {
-    PickInOrder(e, melodyB_, In(slots_, kMelodyB), 750, 1200);
-    StartGroup(e, kStems, slots_, kMelodyB);
-  }
+  if (EnMelodyBPasses != 0)
+    steps_.InOrderThenStart(melodyB_, kMelodyB, {750, 1200});
   if (e.PickerWrapped != 0)
     EnMelodyBPasses = static_cast<uint8_t>(EnMelodyBPasses - 1);
 }
 
 void uVOLTAIC_lss::M1() {
-  Engine& e = engine_;
-  KeepStem(e, kStems, slots_, kM1Pad);
-  PickAtRandom(e, m1Stinger_, In(slots_, kM1Stinger), 1350, 2700);
-  StartGroup(e, kStems, slots_, kM1Stinger);
-  PickAtRandom(e, m1Bowl_, In(slots_, kM1Bowl), 300, 600);
-  StartGroup(e, kStems, slots_, kM1Bowl);
-  if (!AnyBusy(In(slots_, kM1Strings))) {
-    PickInOrder(e, m1Melody_, In(slots_, kM1Melody), 750, 1200);
-    StartGroup(e, kStems, slots_, kM1Melody);
-  }
-  if (!AnyBusy(In(slots_, kM1Melody))) {
-    PickInOrder(e, m1Strings_, In(slots_, kM1Strings), 750, 1200);
-    StartGroup(e, kStems, slots_, kM1Strings);
-  }
+  steps_.Keep(kM1Pad);
+  steps_.AtRandomThenStart(m1Stinger_, kM1Stinger, {1350, 2700});
+  steps_.AtRandomThenStart(m1Bowl_, kM1Bowl, {300, 600});
+  if (!steps_.Busy(kM1Strings))
+    steps_.InOrderThenStart(m1Melody_, kM1Melody, {750, 1200});
+  if (!steps_.Busy(kM1Melody))
+    steps_.InOrderThenStart(m1Strings_, kM1Strings, {750, 1200});
 }
 
 void uVOLTAIC_lss::M2() {
   Engine& e = engine_;
-  RequestIfIdle(slots_, kM2Pad1);
-  PickAtRandomGated(e, m2Thud_, In(slots_, kM2Thud), 750, 1800, slots_[kM2Pad1.first], 2);
-  StartGroup(e, kStems, slots_, kM2Pad1);
-  PickAtRandom(e, m2Pad2_, In(slots_, kM2Pad2), 900, 1800);
-  StartGroup(e, kStems, slots_, kM2Pad2);
-  if (EnM2StingerCount != 0 && !AnyBusy(In(slots_, kM2StingerBlockers))) {
-    PickAtRandom(e, m2Stinger_, In(slots_, kM2Stinger), 150, 300);
+  steps_.RequestIfIdle(kM2Pad1);
+  steps_.AtRandomGated(m2Thud_, kM2Thud, {750, 1800}, steps_.Slot(kM2Pad1));
+  steps_.Start(kM2Pad1);
+  steps_.AtRandomThenStart(m2Pad2_, kM2Pad2, {900, 1800});
+  if (EnM2StingerCount != 0 && !steps_.Busy(kM2StingerBlockers)) {
+    steps_.AtRandom(m2Stinger_, kM2Stinger, {150, 300});
     if (e.PickerFired != 0)
       EnM2StingerCount = static_cast<uint8_t>(EnM2StingerCount - 1);
   }
-  StartGroup(e, kStems, slots_, kM2Stinger);
-  StartGroup(e, kStems, slots_, kM2Thud);
+  steps_.Start(kM2Stinger);
+  steps_.Start(kM2Thud);
   if (EnM2StingerCount != 0)
     return;
-  if (AnyBusy(In(slots_, kM2Stinger)))
+  if (steps_.Busy(kM2Stinger))
     return;
   if (EnM2MinDelay == 0) {
     EnM2MinDelay = 300;
@@ -231,20 +218,16 @@ void uVOLTAIC_lss::M2() {
   }
   e.PickerWrapped = 0;
   if (EnM2Series == 0) {
-    PickInOrder(e, m2SeriesA_, In(slots_, kM2SeriesA), EnM2MinDelay, EnM2MaxDelay);
+    steps_.InOrder(m2SeriesA_, kM2SeriesA, {EnM2MinDelay, EnM2MaxDelay});
     // After the first stem of A, the next calls restore the short delays.
-    if (slots_[kM2SeriesA.first].IsRequested())
+    if (steps_.Slot(kM2SeriesA).IsRequested())
       EnM2MinDelay = 0;
-    StartGroup(e, kStems, slots_, kM2SeriesA);
+    steps_.Start(kM2SeriesA);
   }
-  if (EnM2Series == 1) {
-    PickInOrder(e, m2SeriesB_, In(slots_, kM2SeriesB), 300, 450);
-    StartGroup(e, kStems, slots_, kM2SeriesB);
-  }
-  if (EnM2Series == 2) {
-    PickInOrder(e, m2SeriesC_, In(slots_, kM2SeriesC), 300, 450);
-    StartGroup(e, kStems, slots_, kM2SeriesC);
-  }
+  if (EnM2Series == 1)
+    steps_.InOrderThenStart(m2SeriesB_, kM2SeriesB, {300, 450});
+  if (EnM2Series == 2)
+    steps_.InOrderThenStart(m2SeriesC_, kM2SeriesC, {300, 450});
   if (e.PickerWrapped == 0)
     return;
   EnM2Series = static_cast<uint8_t>(EnM2Series >= 2 ? 0 : EnM2Series + 1);
@@ -257,27 +240,25 @@ void uVOLTAIC_lss::M2() {
 
 void uVOLTAIC_lss::M3() {
   Engine& e = engine_;
-  KeepStem(e, kStems, slots_, kM3Pad);
-  PickInOrder(e, m3Loop_, In(slots_, kM3Loop), 1800, 5400);
+  steps_.Keep(kM3Pad);
+  steps_.InOrder(m3Loop_, kM3Loop, {1800, 5400});
   // Drawn in every call, whether the loop starts or not.
   const auto hold = static_cast<uint16_t>(1800 + e.RandomBelow(3601));
-  StartWithHold(e, kStems[kM3Loop.first], slots_[kM3Loop.first], hold);
-  if (EnM3AccentCount != 0 && !AnyBusy(In(slots_, kM3Melody))) {
-    PickAtRandom(e, m3Accent_, In(slots_, kM3Accent), 90, 180);
+  steps_.StartWithHold(kM3Loop, hold);
+  if (EnM3AccentCount != 0 && !steps_.Busy(kM3Melody)) {
+    steps_.AtRandom(m3Accent_, kM3Accent, {90, 180});
     if (e.PickerFired != 0)
       EnM3AccentCount = static_cast<uint8_t>(EnM3AccentCount - 1);
   }
-  if (!slots_[kM3Loop.first].IsIdle()) {
-    DropRequests(In(slots_, kM3Harps));
-    DropRequests(In(slots_, kM3Hits));
+  if (!steps_.Slot(kM3Loop).IsIdle()) {
+    DropRequests(steps_.Slots(kM3Harps));
+    DropRequests(steps_.Slots(kM3Hits));
   }
-  StartGroup(e, kStems, slots_, kM3Accent);
-  PickAtRandom(e, m3Noise_, In(slots_, kM3Noise), 450, 900);
-  StartGroup(e, kStems, slots_, kM3Noise);
-  if (AnyBusy(In(slots_, kM3Accent)))
+  steps_.Start(kM3Accent);
+  steps_.AtRandomThenStart(m3Noise_, kM3Noise, {450, 900});
+  if (steps_.Busy(kM3Accent))
     return;
-  PickInOrder(e, m3Melody_, In(slots_, kM3Melody), 90, 180);
-  StartGroup(e, kStems, slots_, kM3Melody);
+  steps_.InOrderThenStart(m3Melody_, kM3Melody, {90, 180});
   if (e.PickerFired != 0)
     EnM3AccentCount = static_cast<uint8_t>(1 + e.RandomBelow(3));
 }

@@ -7,6 +7,7 @@
 
 #include "engine/uExtra.h"
 #include "scripts/ScriptModule.h"
+#include "scripts/StemGroups.h"
 #include "scripts/ThemeController.h"
 
 namespace orvalis {
@@ -48,6 +49,7 @@ private:
 
   Engine& engine_;
   std::array<StemSlot, kStemCount> slots_{};
+  GroupSteps steps_;
   ThemeController theme_;
 
   TStemPicker themeStinger_;
