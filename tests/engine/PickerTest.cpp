@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "EngineHarness.h"
+#include "RandomDraws.h"
 
 namespace orvalis::testing {
 namespace {
-
-uint32_t NextSeed(uint32_t seed) {
-  return seed * 134775813u + 1u;
-}
 
 // The index of the one slot of the group that holds a request, or -1.
 int Requested(std::span<const StemSlot> slots) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineHarness.h"
+#include "RandomDraws.h"
 
 namespace orvalis::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST(SwitchSection, InterludeStemIsDrawnOnlyForATrackWithInterludeStems) {
     h.engine.InterludeKind = c.kind;
     SwitchSection(h.engine);
     EXPECT_EQ(h.engine.SilentInterlude, c.silent) << "kind " << c.kind << " draw " << c.draw;
-    EXPECT_EQ(h.engine.RandomSeed, c.kind != 0 ? seed * 134775813u + 1u : seed);
+    EXPECT_EQ(h.engine.RandomSeed, c.kind != 0 ? NextSeed(seed) : seed);
     EXPECT_EQ(h.engine.InterludeKind, 0);
   }
 }

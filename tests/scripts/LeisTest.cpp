@@ -59,13 +59,13 @@ TEST(Leis, MusicAlternatesLongAndShortSectionsWithSilentInterludes) {
   EXPECT_EQ(Leis(h).LeisPad2On, 1);
 
   // Nothing starts during an interlude, and this track never changes the caption.
-  for (const LogLine& line : ReadLog(h)) {
-    if (line.fields[0] != "start")
+  for (const LoggedEvent& line : ParseEvents(h)) {
+    if (line.kind != "start")
       continue;
     size_t section = 0;
     while (section + 1 < sections.size() && sections[section + 1] <= line.frame)
       ++section;
-    EXPECT_EQ(section % 2, 0u) << "frame " << line.frame << ": " << line.fields[1];
+    EXPECT_EQ(section % 2, 0u) << "frame " << line.frame << ": " << line.Subject();
   }
   EXPECT_EQ(h.LinesWith("caption"), (std::vector<std::string>{"60\tcaption\tLEIS_MUSIC"}));
 }

@@ -1,42 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LogQueries.h"
 #include "TrackHarness.h"
 
 namespace orvalis::testing {
 
-// One line of the event log, split at its tabs: the frame, then the event's fields.
-struct LogLine {
-  int64_t frame = 0;
-  std::vector<std::string> fields;
-};
-
-inline std::vector<LogLine> ReadLog(const TrackHarness& h) {
-  std::vector<LogLine> lines;
-  for (const std::string& text : h.events.Lines()) {
-    std::istringstream in(text);
-    std::string field;
-    LogLine line;
-    std::getline(in, field, '\t');
-    line.frame = std::stoll(field);
-    while (std::getline(in, field, '\t'))
-      line.fields.push_back(field);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The frames at which a section switch happened.
 inline std::vector<int64_t> SectionFrames(const TrackHarness& h) {
   std::vector<int64_t> frames;
-  for (const LogLine& line : ReadLog(h))
-    if (line.fields[0] == "section")
+  for (const LoggedEvent& line : ParseEvents(h))
+    if (line.kind == "section")
       frames.push_back(line.frame);
   return frames;
 }
@@ -44,16 +23,16 @@ inline std::vector<int64_t> SectionFrames(const TrackHarness& h) {
 // The frames at which stem `name` started.
 inline std::vector<int64_t> StartFrames(const TrackHarness& h, const std::string& name) {
   std::vector<int64_t> frames;
-  for (const LogLine& line : ReadLog(h))
-    if (line.fields[0] == "start" && line.fields[1] == name)
+  for (const LoggedEvent& line : ParseEvents(h))
+    if (line.kind == "start" && line.Subject() == name)
       frames.push_back(line.frame);
   return frames;
 }
 
 // The frame of the first "play ROW" after frame `after`; -1 when there is none.
 inline int64_t PlayFrame(const TrackHarness& h, int32_t row, int64_t after) {
-  for (const LogLine& line : ReadLog(h))
-    if (line.frame > after && line.fields[0] == "play" && line.fields[1] == std::to_string(row))
+  for (const LoggedEvent& line : ParseEvents(h))
+    if (line.frame > after && line.kind == "play" && line.Subject() == std::to_string(row))
       return line.frame;
   return -1;
 }
@@ -61,8 +40,8 @@ inline int64_t PlayFrame(const TrackHarness& h, int32_t row, int64_t after) {
 // The last frame before `before` at which a voice was released.
 inline int64_t LastReleaseBefore(const TrackHarness& h, int64_t before) {
   int64_t last = -1;
-  for (const LogLine& line : ReadLog(h))
-    if (line.frame < before && line.fields[0] == "release")
+  for (const LoggedEvent& line : ParseEvents(h))
+    if (line.frame < before && line.kind == "release")
       last = line.frame;
   return last;
 }
@@ -83,25 +62,25 @@ inline std::vector<std::string> CheckGroup(const TrackHarness& h,
   std::vector<std::string> order;
   int sounding = 0;
   int64_t silentSince = -1; // frame the group fell silent in the present section
-  for (const LogLine& line : ReadLog(h)) {
-    const std::string& kind = line.fields[0];
+  for (const LoggedEvent& line : ParseEvents(h)) {
+    const std::string& kind = line.kind;
     if (kind == "section") {
       silentSince = -1;
       continue;
     }
-    if ((kind != "start" && kind != "release" && kind != "missing") || !inGroup(line.fields[1]))
+    if ((kind != "start" && kind != "release" && kind != "missing") || !inGroup(line.Subject()))
       continue;
     if (kind == "start") {
-      EXPECT_EQ(sounding, 0) << "frame " << line.frame << ": " << line.fields[1]
+      EXPECT_EQ(sounding, 0) << "frame " << line.frame << ": " << line.Subject()
                              << " starts while its group sounds";
       if (silentSince >= 0) {
         const int64_t gap = line.frame - silentSince;
         EXPECT_GE(gap, 2 * int64_t{minDelay} - 1)
-            << "frame " << line.frame << " " << line.fields[1];
+            << "frame " << line.frame << " " << line.Subject();
         EXPECT_LE(gap, 2 * int64_t{maxDelay} + 1)
-            << "frame " << line.frame << " " << line.fields[1];
+            << "frame " << line.frame << " " << line.Subject();
       }
-      order.push_back(line.fields[1]);
+      order.push_back(line.Subject());
       ++sounding;
     } else if (kind == "release") {
       --sounding;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MaLog.h"
+#include "RandomDraws.h"
 #include "TrackHarness.h"
 
 namespace orvalis::testing {
@@ -20,14 +21,6 @@ constexpr int64_t kFramesPerTick = 2;   // at 60 frames a second
 constexpr int64_t kSlack = 4;           // frames: tick rounding at both ends of a delay
 constexpr double kPadLoopSeconds = 3.0; // a whole number of mixer blocks
 constexpr int64_t kPadLoop = 180;       // frames between the gating pad's loop boundaries
-
-// The engine's generator: the seed after one draw, and the draw in 0 .. range - 1.
-uint32_t NextSeed(uint32_t seed) {
-  return seed * 134775813u + 1u;
-}
-uint32_t Draw(uint32_t seedAfter, uint32_t range) {
-  return static_cast<uint32_t>((uint64_t{range} * seedAfter) >> 32);
-}
 
 int64_t Ticks(int64_t ticks) {
   return ticks * kFramesPerTick;
@@ -211,7 +204,7 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   // pad1's hold is the first draw of the call that starts it.
   for (const Life& p : pad1) {
     const uint32_t seed = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
-    const std::string hold = std::to_string(3600 + Draw(seed, 1801));
+    const std::string hold = std::to_string(3600 + DrawFrom(seed, 1801));
     EXPECT_EQ(p.args, (Args{"loop", "40", "90", hold, "90"})) << "frame " << p.start;
   }
   // pad2's hold is drawn in the call that starts it, after at most one delay draw.
@@ -220,8 +213,8 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
     const uint32_t s2 = NextSeed(s1);
     ASSERT_EQ(p.args.size(), 5u);
     const std::string hold = p.args[3];
-    EXPECT_TRUE(hold == std::to_string(600 + Draw(s1, 601)) ||
-                hold == std::to_string(600 + Draw(s2, 601)))
+    EXPECT_TRUE(hold == std::to_string(600 + DrawFrom(s1, 601)) ||
+                hold == std::to_string(600 + DrawFrom(s2, 601)))
         << "frame " << p.start << " hold " << hold;
     EXPECT_EQ((Args{p.args[0], p.args[1], p.args[2], p.args[4]}), (Args{"loop", "40", "0", "450"}));
   }

@@ -26,10 +26,10 @@ void ExpectPlainAlternation(const TrackHarness& h, const std::string& padStart,
   EXPECT_EQ(h.LinesWith(padStart),
             (std::vector<std::string>{std::to_string(expected[0]) + "\t" + padStart,
                                       std::to_string(expected[2]) + "\t" + padStart}));
-  for (const LogLine& line : ReadLog(h)) {
+  for (const LoggedEvent& line : ParseEvents(h)) {
     const bool inInterlude = line.frame >= expected[1] && line.frame < expected[2];
-    EXPECT_FALSE(inInterlude && line.fields[0] == "start")
-        << "frame " << line.frame << ": " << line.fields[1] << " starts in an interlude";
+    EXPECT_FALSE(inInterlude && line.kind == "start")
+        << "frame " << line.frame << ": " << line.Subject() << " starts in an interlude";
   }
   EXPECT_EQ(h.LinesWith("caption"), (std::vector<std::string>{"60\tcaption\t" + caption}));
 }
@@ -69,8 +69,8 @@ TEST(Observatory, SaavRhythmPlaysItsWholeEnvelopeBeforeTheNextDelay) {
   h.RunTo(kSecond + kSection - kSecond);
   const std::vector<int64_t> starts = StartFrames(h, "LEOF_SAAV_rhythm");
   std::vector<int64_t> releases;
-  for (const LogLine& line : ReadLog(h))
-    if (line.fields[0] == "release" && line.fields[1] == "LEOF_SAAV_rhythm")
+  for (const LoggedEvent& line : ParseEvents(h))
+    if (line.kind == "release" && line.Subject() == "LEOF_SAAV_rhythm")
       releases.push_back(line.frame);
   ASSERT_GE(releases.size(), 3u);
   for (size_t i = 0; i < releases.size(); ++i) {

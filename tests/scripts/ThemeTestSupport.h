@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogQueries.h"
+#include "RandomDraws.h"
 #include "TrackHarness.h"
 
 namespace orvalis::testing {
@@ -66,21 +67,6 @@ inline bool SoundsAt(const std::vector<Sounding>& spans, int64_t frame) {
     if (s.from < frame && frame < s.to)
       return true;
   return false;
-}
-
-// The engine's generator, to tell which draws a script call made.
-inline uint32_t NextSeed(uint32_t seed) {
-  return seed * 134775813u + 1u;
-}
-inline uint32_t DrawFrom(uint32_t seedAfter, uint32_t range) {
-  return static_cast<uint32_t>((uint64_t{range} * seedAfter) >> 32);
-}
-// Steps of the generator from one seed to another, or -1 when not within `limit`.
-inline int DrawsBetween(uint32_t from, uint32_t to, int limit = 100) {
-  for (int n = 0; n <= limit; ++n, from = NextSeed(from))
-    if (from == to)
-      return n;
-  return -1;
 }
 
 // The slot a module keeps for the stem `name`.
