@@ -22,7 +22,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
-    "usage: orvalis [--data-folder DIR] [--print-data-folder]\n"
+    "Usage: orvalis [--data-folder DIR] [--print-data-folder]\n"
     "\n"
     "Plays the adaptive music of Myst III: Exile from an installed copy of the game.\n"
     "  --data-folder DIR    use the game in DIR (its folder or M3DATA) for this run only\n"

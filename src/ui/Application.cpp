@@ -12,6 +12,8 @@ namespace orvalis {
 // ("Orvalis (no sound device) — Orvalis"); unset, it is the application name anyway.
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Orvalis");
+  // Wayland shows the icon of the desktop entry the windows name, not a window's own.
+  setDesktopFileName("org.thandry.Orvalis");
   setWindowIcon(ProgramIcon());
 }
 

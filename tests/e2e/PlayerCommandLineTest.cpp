@@ -23,7 +23,7 @@ TEST(PlayerCommandLine, HelpAndVersion) {
   const fs::path dir = ScratchFolder();
   const ToolResult help = RunTool(ORVALIS_PLAYER, {"--help"}, dir);
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: orvalis [--data-folder DIR]", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: orvalis [--data-folder DIR]", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("-platform"), std::string::npos) << help.out;
   const ToolResult version = RunTool(ORVALIS_PLAYER, {"-style", "fusion", "--version"}, dir);
   EXPECT_EQ(version.status, 0);
