@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orvalis and starts it. Arguments go to the program.
+# Installs what building and running needs, builds the player and the demo tool (no tests)
+# and starts Orvalis. Arguments go to the program.
 # Without the game (and without --data-folder), it plays synthetic demo stems instead,
 # made once into $XDG_DATA_HOME/Thandry/Orvalis/demo; a game installed later is still found.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-bin=build/release
+./scripts/install-deps.sh run
+cmake --preset player >/dev/null
+cmake --build --preset player -j "$(nproc)" --target orvalis orvalis-demo-data
+bin=build/player
 
 args=("$@")
 given=no
 for arg in "$@"; do
-  [ "$arg" = "--data-folder" ] && given=yes
+  case "$arg" in
+    --data-folder | --data-folder=* | --help | --version | --print-data-folder) given=yes ;;
+  esac
 done
 if [ "$given" = no ] && ! "$bin/app/orvalis" --print-data-folder >/dev/null; then
   demo="${XDG_DATA_HOME:-$HOME/.local/share}/Thandry/Orvalis/demo"

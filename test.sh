@@ -1,33 +1,54 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with the long
 # sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and
-# the audio tests under ThreadSanitizer.
+# the audio tests under ThreadSanitizer. The last line says which stages passed.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh all
 jobs=$(nproc)
 
-echo "== format and layering"
+passed=()
+stage=""
+summary() {
+  local status=$?
+  if [ -n "$stage" ]; then
+    echo "test.sh: FAILED in $stage; passed: ${passed[*]:-none}"
+  else
+    echo "test.sh: all stages passed: ${passed[*]}"
+  fi
+  exit "$status"
+}
+trap summary EXIT
+begin() { stage=$1; echo "== $*"; }
+end() { passed+=("$stage"); stage=""; }
+
+begin format "and layering"
 ./scripts/check-format.sh
 ./scripts/check-layers.sh
+end
 
-echo "== release"
+begin release
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+end
 
-echo "== package"
+begin package
 ./scripts/check-package.sh build/release
+end
 
-echo "== asan+ubsan"
+begin asan+ubsan
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE long
+end
 
-echo "== tsan (audio threads)"
+begin tsan "(audio threads)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target audio_tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Audio'
+end
 
-echo "== fuzz (short runs)"
+begin fuzz "(short runs)"
 ./scripts/run-fuzzers.sh 5
+end

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
@@ -27,66 +28,67 @@
 namespace orvalis {
 namespace {
 
-const char* const kUsage =
-    "Usage: orvalis [--data-folder DIR] [--print-data-folder]\n"
-    "\n"
-    "Plays the adaptive music of Myst III: Exile from an installed copy of the game.\n"
-    "  --data-folder DIR    use the game in DIR (its folder or M3DATA) for this run only\n"
-    "  --print-data-folder  print the game's data folder that would be used, and exit\n"
-    "                       (status 1 when none is found)\n"
-    "  --help, --version\n";
+// Said on the terminal when the program ends for want of the game.
+const char* const kNoGameHint =
+    "orvalis: no Myst III: Exile data found: start with --data-folder DIR (the game's folder "
+    "or its M3DATA), or make demo stems with orvalis-demo-data DIR and give that folder\n";
 
-struct Arguments {
-  std::string dataFolder;
-  bool printDataFolder = false;
-  bool help = false;
-  bool version = false;
-  std::string error;
-};
-
-Arguments Parse(int argc, char** argv) {
-  Arguments a;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help")
-      a.help = true;
-    else if (arg == "--version")
-      a.version = true;
-    else if (arg == "--print-data-folder")
-      a.printDataFolder = true;
-    else if (arg == "--data-folder" && i + 1 < argc && argv[i + 1][0] != '\0')
-      a.dataFolder = argv[++i];
-    else if (arg == "--data-folder")
-      a.error = "--data-folder needs a folder";
-    // Anything else is left to Qt (-platform, -display, ...).
+// The folder named by --data-folder, checked; nothing when it holds no game (the error
+// is on the terminal then).
+std::optional<DataLocation> GivenDataFolder(const std::string& folder) {
+  const DataFolderArgument given = ValidateDataFolderArgument(folder);
+  if (!given.error.empty()) {
+    std::cerr << "orvalis: error: " << given.error << "\n";
+    return std::nullopt;
   }
-  return a;
+  return given.location;
 }
 
-int Run(int argc, char** argv, const Arguments& args) {
+int PrintDataFolder(const CommandLine& line) {
+  if (line.dataFolder) {
+    const std::optional<DataLocation> given = GivenDataFolder(*line.dataFolder);
+    if (!given)
+      return 2;
+    std::cout << given->DataFolder << "\n";
+    return 0;
+  }
+  DetectionContext context;
+  context.Env = CurrentEnvironment();
+  const DataLocation found = DetectDataFolder(context);
+  if (found.DataFound == 0)
+    return 1;
+  std::cout << found.DataFolder << "\n";
+  return 0;
+}
+
+void TellFolderRefused(const std::string& message) {
+  QMessageBox::warning(nullptr, "Orvalis", QString::fromStdString(message));
+}
+
+// toolkitArgv: the program's name and Qt's own options, for the application object.
+int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   DetectionContext context;
   context.Env = CurrentEnvironment();
 
   // A folder given on the command line is checked before any window, so a wrong one is
   // reported on the terminal also where no display is to be had.
   DataLocation location;
-  if (!args.dataFolder.empty()) {
-    const DataFolderArgument given = ValidateDataFolderArgument(args.dataFolder);
-    if (!given.error.empty()) {
-      std::cerr << "orvalis: error: " << given.error << "\n";
+  if (line.dataFolder) {
+    const std::optional<DataLocation> given = GivenDataFolder(*line.dataFolder);
+    if (!given)
       return 2;
-    }
-    location = given.location;
+    location = *given;
   }
 
-  Application app(argc, argv);
+  Application app(toolkitArgc, toolkitArgv);
   if (location.DataFound == 0) {
     location = DetectDataFolder(context);
     if (location.DataFound == 0) {
-      if (auto chosen = BrowseForDataFolder(PickFolderWithDialog)) {
+      if (auto chosen = BrowseForDataFolder(PickFolderWithDialog, TellFolderRefused)) {
         location = *chosen;
       } else {
         QMessageBox::information(nullptr, "Orvalis", kDataRequiredMessage);
+        std::cerr << kNoGameHint;
         return 1;
       }
     }
@@ -108,7 +110,8 @@ int Run(int argc, char** argv, const Arguments& args) {
   TForm2* about = nullptr;
   TPlayerForm form(engine, player, names,
                    TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); },
-                                      [&] { about->exec(); }, [&] { app.exit(0); }, nullptr});
+                                      [&] { about->exec(); }, [&] { app.exit(0); }, nullptr,
+                                      [&] { return audio.OnDevice(); }});
   form.show();
   form.FormCreate();
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
@@ -123,27 +126,30 @@ int Run(int argc, char** argv, const Arguments& args) {
 } // namespace orvalis
 
 int main(int argc, char** argv) {
-  const orvalis::Arguments args = orvalis::Parse(argc, argv);
-  if (args.help) {
+  const orvalis::CommandLine line =
+      orvalis::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::cerr << "orvalis: error: " << line.error << "\n";
+    return 2;
+  }
+  if (line.help) {
     std::cout << orvalis::kUsage;
     return 0;
   }
-  if (args.version) {
+  if (line.version) {
     std::cout << "orvalis " << ORVALIS_VERSION << "\n";
     return 0;
   }
-  if (!args.error.empty()) {
-    std::cerr << "orvalis: error: " << args.error << "\n";
-    return 2;
-  }
-  if (args.printDataFolder) {
-    orvalis::DetectionContext context;
-    context.Env = orvalis::CurrentEnvironment();
-    const orvalis::DataLocation found = orvalis::DetectDataFolder(context);
-    if (found.DataFound == 0)
-      return 1;
-    std::cout << found.DataFolder << "\n";
-    return 0;
-  }
-  return orvalis::Run(argc, argv, args);
+  if (line.printDataFolder)
+    return orvalis::PrintDataFolder(line);
+
+  // Qt sees its own options only, and may take them out of the list it is given.
+  std::vector<std::string> toolkitArgs = {argv[0]};
+  toolkitArgs.insert(toolkitArgs.end(), line.toolkitArgs.begin(), line.toolkitArgs.end());
+  std::vector<char*> toolkitArgv;
+  for (std::string& arg : toolkitArgs)
+    toolkitArgv.push_back(arg.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(toolkitArgs.size());
+  return orvalis::Run(toolkitArgc, toolkitArgv.data(), line);
 }

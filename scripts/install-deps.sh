@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs every package of deps/debian-packages.txt that is not installed yet.
+# Installs the packages of deps/debian-packages.txt that are not installed yet.
+# Usage: scripts/install-deps.sh [run|all]: run installs the [run] section only (building
+# and running the program), all (the default) both sections.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/deps/debian-packages.txt" | grep -v '^\s*$')
+which=${1:-all}
+case "$which" in
+  run | all) ;;
+  *) echo "usage: scripts/install-deps.sh [run|all]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(awk -v which="$which" '
+  /^[[:space:]]*(#|$)/ { next }
+  /^\[.*\]$/ { section = $0; next }
+  section == "[run]" || which == "all" { print $1 }' "$here/deps/debian-packages.txt")
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

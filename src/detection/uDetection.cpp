@@ -216,6 +216,12 @@ std::optional<std::string> AcceptChosenFolder(const std::string& folder) {
   return gameData(Normalized(chosen + "/.."));
 }
 
+std::string RefusedFolderMessage(const std::string& folder) {
+  return "This folder holds no Myst III: Exile data: neither it nor the folder above it has "
+         "M3DATA/RSRC.m3r or M3DATA/COMM/COMM_BadClick.wav.\n\n" +
+         folder + "\n\nPlease choose the game's folder or its M3DATA folder.";
+}
+
 DataFolderArgument ValidateDataFolderArgument(const std::string& folder) {
   if (folder.empty())
     return {{}, "no data folder given"};

@@ -69,6 +69,10 @@ DataLocation DetectDataFolder(const DetectionContext& context);
 // a folder beside it gives ../M3DATA, resolved. Nothing when the dialog must ask again.
 std::optional<std::string> AcceptChosenFolder(const std::string& folder);
 
+// What the folder dialog tells the user about a folder AcceptChosenFolder refused: the
+// files it looked for, and the folder.
+std::string RefusedFolderMessage(const std::string& folder);
+
 // The folder named on the command line (--data-folder): the game's folder or M3DATA
 // itself, accepted when it holds kProbeFile or passes the dialog's test. Either the
 // location (used for this run only, never saved) or an error message naming the folder.

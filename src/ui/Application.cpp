@@ -4,11 +4,17 @@
 
 #include <exception>
 
+#include "ui/ProgramLook.h"
+
 namespace orvalis {
 
+// The display name is left unset: set, Qt appends it to every window title on X11
+// ("Orvalis (no sound device) — Orvalis"); unset, it is the application name anyway.
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Orvalis");
-  setApplicationDisplayName("Orvalis");
+  // Wayland shows the icon of the desktop entry the windows name, not a window's own.
+  setDesktopFileName("org.thandry.Orvalis");
+  setWindowIcon(ProgramIcon());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "imaging/uImageTypes.h"
+#include "ui/ProgramLook.h"
 #include "ui/uComponents.h"
 #include "ui_uAbout.h"
 
@@ -22,6 +23,8 @@ TForm2::TForm2(QWidget* parent, std::function<void(const QString&)> openUrl)
     : QDialog(parent), ui_(std::make_unique<Ui::TForm2>()), openUrl_(std::move(openUrl)) {
   InitAboutResources();
   ui_->setupUi(this);
+  setFont(ProgramFont());
+  ui_->AboutText->setPlainText(ui_->AboutText->toPlainText().arg(ORVALIS_VERSION));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(543, 250);
   connect(ui_->OkButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -12,15 +12,19 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "engine/uVariables.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
 #include "ui/FrameTimer.h"
+#include "ui/ProgramLook.h"
 
 // The glyphs are compiled into this library; a static library must ask for them by name.
 static void InitGlyphResources() {
@@ -34,6 +38,17 @@ namespace {
 // The designed client area below the menu bar, in pixels at 96 dpi.
 constexpr int kClientWidth = 217;
 constexpr int kClientHeight = 451;
+// The smallest client area: the buttons, the volume bar, the caption and four rows.
+constexpr int kMinimumClientHeight = 128;
+
+// The volume bar's steps, of its range 0..10000: an arrow key or a wheel notch 2%, a click
+// on the groove or Page Up/Down 10%.
+constexpr int kVolumeStep = 200;
+constexpr int kVolumePage = 1000;
+
+constexpr const char* kTitle = "Orvalis";
+constexpr const char* kSilentTitle = "Orvalis (no sound device)";
+constexpr int kSoundDeviceCheckMs = 500;
 
 // Rows of the track list are 13 pixels high.
 class RowHeightDelegate : public QStyledItemDelegate {
@@ -57,9 +72,36 @@ QIcon Glyph(const char* resource) {
   return QIcon(pixmap);
 }
 
-QToolButton* MakeButton(QWidget* parent, const char* glyph, const QString& name) {
+// A volume bar whose wheel moves by one step a notch; Qt's own slider moves by several.
+class VolumeSlider : public QSlider {
+public:
+  using QSlider::QSlider;
+
+protected:
+  void wheelEvent(QWheelEvent* event) override {
+    const QPoint delta = event->angleDelta();
+    wheel_ += (delta.y() != 0 ? delta.y() : delta.x()) * (event->inverted() ? -1 : 1);
+    const int notches = wheel_ / QWheelEvent::DefaultDeltasPerStep;
+    wheel_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0)
+      setValue(value() + notches * singleStep());
+    event->accept();
+  }
+
+private:
+  int wheel_ = 0; // eighths of a degree not yet turned into a step
+};
+
+QString VolumeTip(int position) {
+  return QString("Volume %1%").arg((position + 50) / 100);
+}
+
+QToolButton* MakeButton(QWidget* parent, const char* glyph, const QString& name,
+                        const QString& tip) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoRaise(true);
   button->setIcon(Glyph(glyph));
@@ -108,16 +150,18 @@ TPlayerForm::~TPlayerForm() {
 void TPlayerForm::BuildControls() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
-  PlayButton = MakeButton(client, ":/glyphs/play.xbm", "PlayButton");
-  PauseButton = MakeButton(client, ":/glyphs/pause.xbm", "PauseButton");
-  StopButton = MakeButton(client, ":/glyphs/stop.xbm", "StopButton");
+  PlayButton = MakeButton(client, ":/glyphs/play.xbm", "PlayButton", "Play");
+  PauseButton = MakeButton(client, ":/glyphs/pause.xbm", "PauseButton", "Pause");
+  StopButton = MakeButton(client, ":/glyphs/stop.xbm", "StopButton", "Stop");
   TrackList = new QListWidget(client);
   TrackList->setObjectName("TrackList");
   NowPlayingLabel = new QLineEdit(client);
   NowPlayingLabel->setObjectName("NowPlayingLabel");
-  VolumeBar = new QSlider(Qt::Horizontal, client);
+  VolumeBar = new VolumeSlider(Qt::Horizontal, client);
   VolumeBar->setObjectName("VolumeBar");
+  VolumeBar->setAccessibleName("Volume");
   Timer = new FrameTimer([this] { EngineTick(); }, this);
+  soundDeviceCheck_ = new QTimer(this);
 
   FileMenu = menuBar()->addMenu("&File");
   QuitItem = FileMenu->addAction("&Quit");
@@ -143,8 +187,10 @@ void TPlayerForm::WireEvents() {
     player_.StopButtonClick();
     Refresh();
   });
-  connect(VolumeBar, &QSlider::valueChanged, this,
-          [this](int position) { player_.VolumeBarChange(position); });
+  connect(VolumeBar, &QSlider::valueChanged, this, [this](int position) {
+    VolumeBar->setToolTip(VolumeTip(position));
+    player_.VolumeBarChange(position);
+  });
   connect(QuitItem, &QAction::triggered, this, [this] {
     if (hooks_.quit)
       hooks_.quit();
@@ -161,11 +207,14 @@ void TPlayerForm::WireEvents() {
     names_.Restore();
     Refresh();
   });
-  // Keys the player leaves to the list (Page Up, Home, ...) move its selection itself.
-  connect(TrackList, &QListWidget::currentRowChanged, this, [this](int row) {
+  // Keys the player leaves to the list (Page Up, Home, ...) move its selection itself. Only
+  // a change of the selection counts: the row Qt makes current when the list takes the
+  // focus is not selected.
+  connect(TrackList, &QListWidget::itemSelectionChanged, this, [this] {
     if (!showingSelection_)
-      player_.SelectRow(row);
+      player_.SelectRow(ShownSelection());
   });
+  connect(soundDeviceCheck_, &QTimer::timeout, this, &TPlayerForm::ShowSoundDevice);
   TrackList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TrackList, &QWidget::customContextMenuRequested, this, &TPlayerForm::ShowTrackMenu);
   centralWidget()->installEventFilter(this);
@@ -178,13 +227,16 @@ void TPlayerForm::WireEvents() {
 }
 
 void TPlayerForm::LayOutControls() {
-  setWindowTitle("Orvalis");
-  setFont(QFont("Tahoma", 8));
+  setWindowTitle(kTitle);
+  setWindowIcon(ProgramIcon());
+  setFont(ProgramFont());
   PlayButton->setGeometry(8, 8, 25, 25);
   PauseButton->setGeometry(37, 8, 23, 25);
   StopButton->setGeometry(68, 8, 25, 25);
   VolumeBar->setGeometry(99, 8, 110, 25);
   VolumeBar->setRange(0, 10000);
+  VolumeBar->setSingleStep(kVolumeStep);
+  VolumeBar->setPageStep(kVolumePage);
   VolumeBar->setTickPosition(QSlider::NoTicks);
   VolumeBar->setValue(10000); // passes through the volume handler, as every change does
   NowPlayingLabel->setGeometry(8, 39, 201, 21);
@@ -198,7 +250,9 @@ void TPlayerForm::LayOutControls() {
   TrackList->viewport()->setMouseTracking(true);
   for (const std::string& name : player_.TrackNames())
     TrackList->addItem(QString::fromStdString(name));
+  PauseButton->setCheckable(true); // shows pressed while paused
   setTabOrder(TrackList, VolumeBar);
+  setMinimumSize(kClientWidth, kMinimumClientHeight + menuBar()->sizeHint().height());
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   move(184, 128);
   Refresh();
@@ -209,8 +263,24 @@ void TPlayerForm::FormCreate() {
   engine_.Audio().Init(-1, 44100, engine_.Notices());
   Timer->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
+  if (hooks_.soundDevice) {
+    ShowSoundDevice();
+    soundDeviceCheck_->start(kSoundDeviceCheckMs);
+  }
   TrackList->setFocus();
   activateWindow();
+}
+
+// The title says so while the music plays on no device, and the terminal once each time
+// the device goes.
+void TPlayerForm::ShowSoundDevice() {
+  const bool onDevice = hooks_.soundDevice();
+  if (onDevice == onSoundDevice_)
+    return;
+  onSoundDevice_ = onDevice;
+  setWindowTitle(onDevice ? kTitle : kSilentTitle);
+  if (!onDevice)
+    std::cerr << "orvalis: no sound device: the music goes on silently\n";
 }
 
 // The track list and the caption keep their distance to the right edge, the list also to
@@ -240,6 +310,7 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
   }
   engine_.Audio().Free();
   Timer->SetEnabled(false);
+  soundDeviceCheck_->stop();
   event->accept();
 }
 
@@ -259,9 +330,14 @@ void TPlayerForm::Refresh() {
   RefreshTransport();
 }
 
+int TPlayerForm::ShownSelection() const {
+  const QList<QListWidgetItem*> selected = TrackList->selectedItems();
+  return selected.isEmpty() ? -1 : TrackList->row(selected.first());
+}
+
 void TPlayerForm::RefreshTransport() {
   const int selected = player_.SelectedRow();
-  if (selected != TrackList->currentRow()) {
+  if (selected != ShownSelection()) {
     showingSelection_ = true;
     if (selected < 0) {
       TrackList->clearSelection();
@@ -276,6 +352,7 @@ void TPlayerForm::RefreshTransport() {
     NowPlayingLabel->setText(QString::fromStdString(shownCaption_));
   }
   PauseButton->setEnabled(player_.PauseEnabled());
+  PauseButton->setChecked(player_.Paused());
   StopButton->setEnabled(player_.StopEnabled());
   Timer->SetEnabled(player_.FrameTimerEnabled());
 }

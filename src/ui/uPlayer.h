@@ -10,6 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QSlider;
+class QTimer;
 class QToolButton;
 
 namespace orvalis {
@@ -29,12 +30,15 @@ public:
     std::function<void()> showAbout;
     std::function<void()> quit;
     std::function<void(const std::string&)> showError; // a message box unless set
+    // Whether the music reaches a sound device; unset, the title never says otherwise.
+    std::function<bool()> soundDevice;
   };
 
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
   ~TPlayerForm() override;
 
-  // Starts the clock and the audio output, then the frame timer.
+  // Starts the clock and the audio output, then the frame timer and the watch on the
+  // sound device.
   void FormCreate();
 
   // The controls, under the names the rest of the program and the tests use.
@@ -71,7 +75,9 @@ private:
   void FollowAnchors();
   void ShowTrackMenu(const QPoint& position);
   void RenameItemClick();
+  void ShowSoundDevice();
   int RowAt(const QPoint& position) const;
+  int ShownSelection() const; // the list's selected row, -1 when none
   bool ListKeyDown(int qtKey);
 
   Engine& engine_;
@@ -80,6 +86,8 @@ private:
   Hooks hooks_;
   std::string shownCaption_;
   bool showingSelection_ = false; // the list's selection is being set from the player's
+  QTimer* soundDeviceCheck_ = nullptr;
+  bool onSoundDevice_ = true; // as the title shows it
 };
 
 } // namespace orvalis

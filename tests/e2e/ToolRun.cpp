@@ -70,11 +70,34 @@ std::string ReadBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-fs::path ScratchFolder() {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+namespace {
+
+fs::path ScratchFolderOf(const ::testing::TestInfo& test) {
+  std::string name = std::string(test.test_suite_name()) + "." + test.name();
   std::replace(name.begin(), name.end(), '/', '_');
-  const fs::path folder = fs::path(E2E_SCRATCH_DIR) / name;
+  return fs::path(E2E_SCRATCH_DIR) / name;
+}
+
+// A test that passed leaves nothing behind: its scratch folder (sounds of up to five
+// minutes) goes when it ends. A failed test's folder stays for a look, until its next run.
+class ScratchCleaner : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    if (test.result()->Passed()) {
+      std::error_code ignored;
+      fs::remove_all(ScratchFolderOf(test), ignored);
+    }
+  }
+};
+
+const bool kCleanerListens = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
+  return true;
+}();
+
+} // namespace
+
+fs::path ScratchFolder() {
+  const fs::path folder = ScratchFolderOf(*::testing::UnitTest::GetInstance()->current_test_info());
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 
+#include "ui/ProgramLook.h"
 #include "ui/uAbout.h"
 #include "ui/uComponents.h"
 
@@ -28,6 +33,50 @@ TEST(About, IsAFixedBoxWithThePictureLoadedAtCreation) {
   EXPECT_TRUE(text->isReadOnly());
   EXPECT_EQ(text->document()->blockCount(), 39);
   EXPECT_TRUE(about.findChild<QPushButton*>("OkButton")->isDefault());
+}
+
+TEST(About, TheTextNamesTheVersion) {
+  QWidget owner;
+  TForm2 about(&owner);
+  const QString text = about.findChild<QPlainTextEdit*>("AboutText")->toPlainText();
+  EXPECT_TRUE(text.startsWith("Orvalis " ORVALIS_VERSION "\n")) << text.toStdString();
+  EXPECT_FALSE(text.contains('%')) << text.toStdString();
+}
+
+TEST(About, IsInTahomaWhenWineGivesIt) {
+  if (!QFile::exists(kTahomaFile))
+    GTEST_SKIP() << kTahomaFile << " is not installed";
+  QWidget owner;
+  TForm2 about(&owner);
+  EXPECT_EQ(QFontInfo(about.font()).family(), "Tahoma");
+  EXPECT_EQ(about.font().pointSize(), 8);
+}
+
+// No line is cut off and no horizontal scroll bar shows, in Tahoma and in the system's own
+// sans font alike.
+TEST(About, EveryLineFitsTheBox) {
+  QWidget owner;
+  TForm2 about(&owner);
+  auto* text = about.findChild<QPlainTextEdit*>("AboutText");
+  std::vector<QFont> fonts = {SystemSansFont()};
+  if (QFile::exists(kTahomaFile))
+    fonts.push_back(ProgramFont());
+  for (const QFont& font : fonts) {
+    const std::string family = QFontInfo(font).family().toStdString();
+    about.setFont(font);
+    about.show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(text->font());
+    const int room = text->viewport()->width() -
+                     2 * static_cast<int>(text->document()->documentMargin()) -
+                     metrics.horizontalAdvance(' ');
+    for (QTextBlock line = text->document()->begin(); line.isValid(); line = line.next())
+      EXPECT_LE(metrics.horizontalAdvance(line.text()), room)
+          << family << ": " << line.text().toStdString();
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << family;
+    EXPECT_FALSE(text->horizontalScrollBar()->isVisible()) << family;
+    about.hide();
+  }
 }
 
 // The picture is 150 x 150 in a 148 x 148 control: drawn at (-1, -1), its transparent

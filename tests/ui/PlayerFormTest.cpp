@@ -32,6 +32,7 @@ struct PlayerFormTest : ::testing::Test {
   TrackNames names{h.player};
   int saves = 0;
   bool failSave = false;
+  bool onDevice = true;
   TPlayerForm form{h.engine, h.player, names,
                    TPlayerForm::Hooks{[this] {
                                         ++saves;
@@ -39,7 +40,8 @@ struct PlayerFormTest : ::testing::Test {
                                           throw std::runtime_error("cannot write /x/config.ini");
                                       },
                                       nullptr, nullptr,
-                                      [this](const std::string& m) { errors.push_back(m); }}};
+                                      [this](const std::string& m) { errors.push_back(m); },
+                                      [this] { return onDevice; }}};
   std::vector<std::string> errors;
 };
 
@@ -59,6 +61,114 @@ TEST_F(PlayerFormTest, StartsStoppedWithNothingSelected) {
   EXPECT_FALSE(form.AutoAdvanceItem->isChecked());
   EXPECT_TRUE(form.Timer->Enabled());
   EXPECT_FALSE(form.PlayButton->icon().isNull());
+}
+
+int ShownSelection(const QListWidget& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+
+// Shown, the window gives the list the focus, and Qt makes row 0 the list's current row
+// without selecting it: that is no selection.
+TEST_F(PlayerFormTest, TheListTakingTheFocusSelectsNothing) {
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.TrackList->setFocus(Qt::ActiveWindowFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(form.TrackList->hasFocus());
+  EXPECT_EQ(h.player.SelectedRow(), -1);
+  EXPECT_EQ(ShownSelection(*form.TrackList), -1);
+  form.PlayButton->click();
+  EXPECT_EQ(h.player.CurrentTrack(), -1);
+  EXPECT_FALSE(form.StopButton->isEnabled());
+  Key(Qt::Key_Down);
+  EXPECT_EQ(h.player.SelectedRow(), 0);
+  EXPECT_EQ(ShownSelection(*form.TrackList), 0);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(ShownSelection(*form.TrackList), 1);
+}
+
+// What the user meets on the volume bar: its steps (in its range of 0..10000) and its
+// level in percent.
+TEST_F(PlayerFormTest, TheVolumeBarMovesInVisibleSteps) {
+  QSlider& bar = *form.VolumeBar;
+  bar.setValue(5000);
+  EXPECT_EQ(bar.toolTip(), "Volume 50%");
+  EXPECT_EQ(h.audio.globalVolume, 5000u);
+  QTest::keyClick(&bar, Qt::Key_Right);
+  EXPECT_EQ(bar.value(), 5200);
+  QTest::keyClick(&bar, Qt::Key_PageDown);
+  EXPECT_EQ(bar.value(), 4200);
+  auto wheel = [&](int eighths) {
+    const QPointF at(bar.width() / 2.0, bar.height() / 2.0);
+    QWheelEvent event(at, bar.mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&bar, &event);
+  };
+  wheel(120);
+  EXPECT_EQ(bar.value(), 4400);
+  wheel(-60); // half a notch (a fine wheel) does nothing yet, the second half does
+  EXPECT_EQ(bar.value(), 4400);
+  wheel(-60);
+  EXPECT_EQ(bar.value(), 4200);
+  QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(bar.width() - 3, bar.height() / 2));
+  EXPECT_EQ(bar.value(), 5200); // a click on the groove right of the thumb
+  EXPECT_EQ(bar.toolTip(), "Volume 52%");
+  EXPECT_EQ(h.audio.globalVolume, 5200u);
+  bar.setValue(10000);
+  EXPECT_EQ(bar.toolTip(), "Volume 100%");
+}
+
+TEST_F(PlayerFormTest, PauseShowsPressedWhilePaused) {
+  h.player.SelectRow(3);
+  form.PlayButton->click();
+  EXPECT_FALSE(form.PauseButton->isChecked());
+  form.PauseButton->click();
+  EXPECT_TRUE(form.PauseButton->isChecked());
+  form.PauseButton->click();
+  EXPECT_FALSE(form.PauseButton->isChecked());
+  Key(Qt::Key_Space);
+  EXPECT_TRUE(form.PauseButton->isChecked());
+  form.StopButton->click(); // ends the pause
+  EXPECT_FALSE(form.PauseButton->isChecked());
+  form.PauseButton->click(); // stopped: nothing to pause
+  EXPECT_FALSE(form.PauseButton->isChecked());
+}
+
+TEST_F(PlayerFormTest, ButtonsAndTheWindowSayWhatTheyAre) {
+  const std::pair<QToolButton*, QString> buttons[] = {
+      {form.PlayButton, "Play"}, {form.PauseButton, "Pause"}, {form.StopButton, "Stop"}};
+  for (const auto& [button, name] : buttons) {
+    EXPECT_EQ(button->toolTip(), name);
+    EXPECT_EQ(button->accessibleName(), name);
+  }
+  EXPECT_EQ(form.VolumeBar->accessibleName(), "Volume");
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).isNull());
+}
+
+// At its smallest the window still shows the menu bar, the three buttons and the volume
+// bar whole.
+TEST_F(PlayerFormTest, TheSmallestWindowKeepsTheMenuTheButtonsAndTheVolumeBar) {
+  form.resize(1, 1);
+  QApplication::processEvents();
+  const QRect client = form.centralWidget()->rect();
+  for (QWidget* control :
+       {static_cast<QWidget*>(form.PlayButton), static_cast<QWidget*>(form.PauseButton),
+        static_cast<QWidget*>(form.StopButton), static_cast<QWidget*>(form.VolumeBar)})
+    EXPECT_TRUE(client.contains(control->geometry())) << control->objectName().toStdString();
+  EXPECT_GT(form.TrackList->height(), 3 * 13);
+  QMenuBar* bar = form.menuBar();
+  for (QAction* menu : bar->actions())
+    EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(menu))) << menu->text().toStdString();
+}
+
+TEST_F(PlayerFormTest, TheTitleSaysWhenNoSoundDeviceIsOpen) {
+  EXPECT_EQ(form.windowTitle(), "Orvalis");
+  onDevice = false;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis (no sound device)"; }));
+  onDevice = true;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis"; }));
 }
 
 TEST_F(PlayerFormTest, MenusCarryTheirAccessLetters) {

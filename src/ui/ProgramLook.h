@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+
+namespace orvalis {
+
+// Wine's Tahoma (Debian package fonts-wine), the font the windows were laid out for.
+inline constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
+
+// Tahoma at 8 points when kTahomaFile can be loaded, otherwise SystemSansFont().
+QFont ProgramFont();
+
+// The desktop's own sans-serif font at 8 points.
+QFont SystemSansFont();
+
+// The program's icon: the one installed for the desktop when the icon theme has it, else
+// the same picture compiled into the program.
+QIcon ProgramIcon();
+
+} // namespace orvalis
