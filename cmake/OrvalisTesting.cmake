@@ -4,17 +4,16 @@ include(GoogleTest)
 #              [PROPERTIES property value...])
 # One GoogleTest binary per test folder. LONG marks simulated sweeps that only the
 # Release build runs in full, so the sanitizer trees do not build them. PROPERTIES go to
-# every test of the binary (e.g. a fixture). GoogleTest's headers are precompiled once per
-# binary, and test sources are optimised lightly: most of their compile time is spent
-# optimising GoogleTest's expansions, while what they test (the libraries and the test
-# support) keeps the build type's optimisation.
+# every test of the binary (e.g. a fixture). Test sources are optimised lightly: most of
+# their compile time is spent optimising GoogleTest's expansions, while what they test (the
+# libraries and the test support) keeps the build type's optimisation. (Precompiling
+# GoogleTest's headers saved a further third, but left a 100 MB file per test binary.)
 function(orvalis_test name)
   cmake_parse_arguments(T "LONG;OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(T_LONG AND ORVALIS_SANITIZE)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
