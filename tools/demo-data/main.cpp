@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: orvalis-demo-data DIR [--short] [--seed N]\n"
+    "usage: orvalis-demo-data DIR [--short] [--seed N]\n"
     "\n"
     "Writes DIR/M3DATA with a synthesised sound for every stem that Orvalis can play, and\n"
     "the files by which it recognises a game folder. Demo material only: nothing of the\n"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         return Fail(2, "bad seed \"" + args[i] + "\" (a number 0 .. 4294967295)");
       seed = *value;
     } else if (!arg.empty() && arg[0] == '-') {
-      return Fail(2, "unknown argument \"" + arg + "\"");
+      return Fail(2, "unknown option '" + arg + "' (see --help)");
     } else if (dir.empty()) {
       dir = arg;
     } else {

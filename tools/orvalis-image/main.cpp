@@ -1,6 +1,7 @@
 // orvalis-image: loads one picture through the image pipeline, prints its description and
 // optionally writes the converted pixels, so a picture can be checked against the pipeline.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "imaging/uImageLoader.h"
+#include "platform/OutputFile.h"
 
 namespace {
 
@@ -32,8 +34,10 @@ constexpr const char* Usage =
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
-    "Exit status: 0 loaded, 2 bad arguments or a picture the pipeline refuses, 1 output\n"
-    "could not be written.\n";
+    "RAW is replaced only once it is written whole; a FIFO or a device is written as it is.\n"
+    "\n"
+    "Exit status: 0 loaded; 2 bad arguments, an output that cannot be made, or a picture the\n"
+    "pipeline refuses or whose data does not cover its size; 1 output could not be written.\n";
 
 struct KindName {
   std::string_view name;
@@ -124,6 +128,14 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> problem = Parse(argc, argv, options))
     return Fail(2, *problem + " (see --help)");
 
+  std::optional<orvalis::OutputTarget> out;
+  try {
+    if (!options.out.empty())
+      out = orvalis::ResolveOutput(options.out);
+  } catch (const orvalis::BadOutput& e) {
+    return Fail(2, e.what());
+  }
+
   std::ifstream in(options.file, std::ios::binary | std::ios::ate);
   if (!in)
     return Fail(2, "cannot open " + options.file);
@@ -139,15 +151,27 @@ int main(int argc, char** argv) {
     return Fail(2, options.file + ": " + e.what());
   }
   const orvalis::TImageInfo& info = loader.Info;
+  // The pipeline draws what it has of a cut-off picture; here that is a broken file.
+  const uint64_t declared = uint64_t{static_cast<uint32_t>(std::max(info.Width, 0))} *
+                            static_cast<uint32_t>(std::max(info.Height, 0)) *
+                            loader.BytesPerPixel;
+  if (loader.PixelsSize < declared)
+    return Fail(2, options.file + ": the data does not cover the declared size of " +
+                       std::to_string(info.Width) + "x" + std::to_string(info.Height));
   std::cout << info.Width << ' ' << info.Height << ' ' << unsigned{info.BitsPerPixel} << ' '
             << (info.HasAlpha ? 1 : 0) << ' ' << info.RawKind << "\n";
 
-  if (!options.out.empty()) {
-    std::ofstream out(options.out, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(loader.Pixels.data()), loader.PixelsSize);
-    out.close();
-    if (!out)
-      return Fail(1, "cannot write " + options.out);
+  if (!out)
+    return 0;
+  // Written under a temporary name and renamed into place, so a failure keeps the old file.
+  try {
+    orvalis::OutputFile file(*out);
+    file.Write(loader.Pixels.data(), loader.PixelsSize);
+    file.Commit();
+  } catch (const orvalis::BadOutput& e) {
+    return Fail(2, e.what());
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
   }
   return 0;
 }

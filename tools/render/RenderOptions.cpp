@@ -9,7 +9,7 @@
 namespace orvalis::render {
 
 const char* const kRenderUsage =
-    "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
+    "usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
@@ -20,7 +20,12 @@ const char* const kRenderUsage =
     "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
-    "  --help, --version\n";
+    "  --help, --version\n"
+    "\n"
+    "At least one of --out and --events is needed. A FIFO or a device (/dev/null) is written\n"
+    "as it is (the sound as WAV unless its name ends in .flac); a file is replaced, or made,\n"
+    "only when the run is complete.\n"
+    "Exit status: 0 done, 1 failed while running, 2 bad input, 128+N stopped by signal N.\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
   if (text.size() < 2 || text.size() > 8)
@@ -92,12 +97,18 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     } else if (arg == "--progress") {
       options.progress = true;
       options.progressGiven = true;
+    } else if (arg.starts_with("-")) {
+      throw std::invalid_argument("unknown option '" + arg + "' (see --help)");
     } else {
-      throw std::invalid_argument("unknown argument \"" + arg + "\"");
+      throw std::invalid_argument("unexpected argument '" + arg + "' (see --help)");
     }
   }
-  if (!trackGiven && !options.help && !options.version)
-    throw std::invalid_argument("--track is required");
+  if (options.help || options.version)
+    return options;
+  if (!trackGiven)
+    throw std::invalid_argument("--track is required (see --help)");
+  if (options.out.empty() && options.events.empty())
+    throw std::invalid_argument("nothing to write: give --out, --events or both");
   return options;
 }
 

@@ -6,19 +6,19 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "OutputFile.h"
 #include "RenderOptions.h"
+#include "SoundFile.h"
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
 #include "engine/uVariables.h"
+#include "platform/OutputFile.h"
 #include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
 #include "player/EventLog.h"
@@ -28,12 +28,34 @@
 namespace orvalis::render {
 namespace {
 
-// Set by Ctrl-C or a termination request: the run stops at the next frame and removes its
-// temporary files, as any failure does.
-volatile std::sig_atomic_t stopRequested = 0;
+// The signal that asked the run to stop (Ctrl-C, a termination request, a closed terminal
+// or the reader of an output gone), or 0. The run stops at the next frame, or at the
+// interrupted wait for a FIFO's reader, and removes its temporary files, as any failure
+// does; the status is then 128 + the signal, as shells report it.
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void RequestStop(int) {
-  stopRequested = 1;
+extern "C" void RequestStop(int signal) {
+  stopSignal = signal;
+}
+
+struct StopSignal {
+  int signal;
+  const char* message;
+};
+constexpr StopSignal kStopSignals[] = {
+    {SIGINT, "interrupted"},
+    {SIGTERM, "terminated"},
+    {SIGHUP, "hung up"},
+    {SIGPIPE, "the reader of an output went away"},
+};
+
+// Without SA_RESTART, so that a wait for a FIFO's reader ends at the signal.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  for (const StopSignal& s : kStopSignals)
+    sigaction(s.signal, &action, nullptr);
 }
 
 int Fail(int status, const std::string& message) {
@@ -41,10 +63,52 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// The status and message of a run that failed: the signal's when one asked it to stop.
+int FailRun(int status, const std::string& message) {
+  for (const StopSignal& s : kStopSignals)
+    if (stopSignal == s.signal)
+      return Fail(128 + s.signal, s.message);
+  return Fail(status, message);
+}
+
+// The event log, written through a buffer of its own.
+class EventFile {
+public:
+  explicit EventFile(const OutputTarget& target) : file_(target) {}
+  void Add(const std::string& line) {
+    buffer_ += line;
+    buffer_ += '\n';
+    if (buffer_.size() >= kBufferBytes)
+      Flush();
+  }
+  void Commit() {
+    Flush();
+    file_.Commit();
+  }
+
+private:
+  static constexpr size_t kBufferBytes = 1 << 16;
+  void Flush() {
+    if (!file_.Write(buffer_.data(), buffer_.size()))
+      throw std::runtime_error(file_.ErrorText());
+    buffer_.clear();
+  }
+  OutputFile file_;
+  std::string buffer_;
+};
+
 // One line on stderr: simulated time, a bar and the speed against real time.
+// A run that stops before its end ends the line, so that the error starts on a line of its
+// own.
 class Progress {
 public:
   Progress(bool shown, int64_t blocks) : shown_(shown), blocks_(blocks) {}
+  ~Progress() {
+    if (lineOpen_)
+      std::fputc('\n', stderr);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void Update(int64_t block, bool last) {
     if (!shown_)
       return;
@@ -59,6 +123,7 @@ public:
                  Clock(static_cast<double>(blocks_) / 60.0).c_str(),
                  std::string(static_cast<size_t>(filled), '#').c_str(),
                  wall > 0 ? simulated / wall : 0.0);
+    lineOpen_ = !last;
     if (last)
       std::fputc('\n', stderr);
   }
@@ -74,12 +139,13 @@ private:
   int64_t blocks_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastShown_{};
+  bool lineOpen_ = false;
 };
 
 // Frame 0 selects the row and presses Play; frame k >= 1 runs EngineTick at
 // ceil(k * 10^9 / 60) ns; after each frame exactly 735 sample frames are mixed.
 void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
-            std::ostream* events) {
+            EventFile* events) {
   SimulatedClock clock;
   audio::MixerAudio audio(audio::AudioOutput::Offline);
   PathLookup files;
@@ -99,7 +165,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
-    if (stopRequested)
+    if (stopSignal)
       throw std::runtime_error("interrupted");
     if (k > 0) {
       clock.Set(SimulatedFrameTime(k));
@@ -115,13 +181,11 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
     }
     if (events) {
       for (const std::string& line : log.Lines())
-        *events << line << '\n';
+        events->Add(line);
       log.Clear();
     }
     progress.Update(k, k + 1 == blocks);
   }
-  if (events && !events->flush())
-    throw std::runtime_error("cannot write the event log");
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -155,43 +219,37 @@ int Main(const std::vector<std::string>& args) {
     dataFolder = found.DataFolder;
   }
 
-  // The outputs are opened before the run, so an unwritable path is bad input. A folder
-  // under an output's name would only refuse the rename at the very end.
-  if (!options.out.empty() && options.out == options.events)
-    return Fail(2, "--out and --events both name " + options.out);
-  for (const std::string* path : {&options.out, &options.events}) {
-    std::error_code error;
-    if (!path->empty() && std::filesystem::is_directory(*path, error))
-      return Fail(2, "cannot write " + *path + ": it is a folder");
-  }
+  // The outputs are opened before the run, so an output that cannot be written is bad
+  // input.
   std::unique_ptr<SoundFile> sound;
-  std::unique_ptr<PendingFile> eventsFile;
-  std::ofstream events;
+  std::unique_ptr<EventFile> events;
   try {
+    std::optional<OutputTarget> out;
+    std::optional<OutputTarget> log;
     if (!options.out.empty())
-      sound = std::make_unique<SoundFile>(options.out);
-    if (!options.events.empty()) {
-      eventsFile = std::make_unique<PendingFile>(options.events);
-      events.open(eventsFile->TemporaryPath(), std::ios::binary);
-      if (!events)
-        throw std::runtime_error("cannot write " + options.events);
-    }
+      out = ResolveOutput(options.out);
+    if (!options.events.empty())
+      log = ResolveOutput(options.events);
+    if (out && log && SameOutput(*out, *log))
+      return Fail(2, "--out and --events both name " + options.out);
+    if (out)
+      sound = std::make_unique<SoundFile>(*out, options.seconds * 60 * kSamplesPerFrame);
+    if (log)
+      events = std::make_unique<EventFile>(*log);
+  } catch (const std::invalid_argument& e) {
+    return FailRun(2, e.what());
   } catch (const std::exception& e) {
-    return Fail(2, e.what());
+    return FailRun(1, e.what());
   }
 
   try {
-    Render(options, dataFolder, sound.get(), eventsFile ? &events : nullptr);
-    if (eventsFile) {
-      events.close();
-      if (!events)
-        throw std::runtime_error("cannot write " + options.events);
-      eventsFile->Commit();
-    }
+    Render(options, dataFolder, sound.get(), events.get());
+    if (events)
+      events->Commit();
     if (sound)
       sound->Commit();
   } catch (const std::exception& e) {
-    return Fail(1, e.what());
+    return FailRun(1, e.what());
   }
   return 0;
 }
@@ -200,7 +258,6 @@ int Main(const std::vector<std::string>& args) {
 } // namespace orvalis::render
 
 int main(int argc, char** argv) {
-  std::signal(SIGINT, orvalis::render::RequestStop);
-  std::signal(SIGTERM, orvalis::render::RequestStop);
+  orvalis::render::CatchStopSignals();
   return orvalis::render::Main(std::vector<std::string>(argv + 1, argv + argc));
 }

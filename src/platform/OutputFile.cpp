@@ -1,0 +1,161 @@
+#include "platform/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace orvalis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40; // as the kernel allows in one path
+
+std::string CannotWrite(const std::string& name, int error) {
+  return "cannot write " + name + ": " + std::strerror(error);
+}
+
+std::string ReadLink(const std::string& path, off_t size) {
+  std::vector<char> text(static_cast<size_t>(size > 0 ? size : 255) + 1);
+  const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+  if (length < 0 || static_cast<size_t>(length) >= text.size())
+    return {};
+  return std::string(text.data(), static_cast<size_t>(length));
+}
+
+// The file a name stands for once every symbolic link along its last part is followed.
+std::string FollowLinks(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0;; ++hops) {
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+      return path;
+    const std::string to = ReadLink(path, link.st_size);
+    if (hops == kMaxLinks || to.empty())
+      throw BadOutput(CannotWrite(name, ELOOP));
+    path = (fs::path(path).parent_path() / to).string();
+  }
+}
+
+const char* Refused(mode_t mode) {
+  if (S_ISDIR(mode))
+    return "it is a folder";
+  if (S_ISSOCK(mode))
+    return "it is a socket";
+  if (S_ISBLK(mode))
+    return "it is a block device";
+  return nullptr;
+}
+
+bool WrittenInPlace(mode_t mode) {
+  return S_ISCHR(mode) || S_ISFIFO(mode);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+} // namespace
+
+OutputTarget ResolveOutput(const std::string& name) {
+  OutputTarget target;
+  target.name = name;
+  target.path = FollowLinks(name);
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(target.path, error);
+  if (!error)
+    target.path = canonical.string();
+  struct stat status {};
+  if (stat(target.path.c_str(), &status) != 0)
+    return target;
+  if (const char* why = Refused(status.st_mode))
+    throw BadOutput("cannot write " + name + ": " + why);
+  target.exists = true;
+  target.inPlace = WrittenInPlace(status.st_mode);
+  target.device = status.st_dev;
+  target.inode = status.st_ino;
+  return target;
+}
+
+bool SameOutput(const OutputTarget& a, const OutputTarget& b) {
+  if (a.exists && b.exists)
+    return a.device == b.device && a.inode == b.inode;
+  return a.path == b.path;
+}
+
+OutputFile::OutputFile(OutputTarget target) : target_(std::move(target)) {
+  if (target_.inPlace) {
+    fd_ = open(target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0 && errno == EINTR)
+      throw std::runtime_error("interrupted while waiting for a reader of " + target_.name);
+    if (fd_ < 0)
+      throw BadOutput(CannotWrite(target_.name, errno));
+    struct stat status {};
+    if (fstat(fd_, &status) != 0 || !WrittenInPlace(status.st_mode))
+      throw BadOutput("cannot write " + target_.name + ": it changed while being opened");
+    seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
+    return;
+  }
+  std::string pattern = target_.path + ".partXXXXXX";
+  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0)
+    throw BadOutput(CannotWrite(target_.name, errno));
+  temporary_ = pattern;
+  seekable_ = true;
+  struct stat old {};
+  if (target_.exists && stat(target_.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // The owner first: changing it clears set-user-ID bits, which the mode then restores.
+    if (old.st_uid != geteuid() || old.st_gid != getegid())
+      static_cast<void>(fchown(fd_, old.st_uid, old.st_gid));
+    fchmod(fd_, old.st_mode & 07777);
+  } else {
+    fchmod(fd_, NewFileMode());
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0)
+    close(fd_);
+  if (!committed_ && !temporary_.empty())
+    unlink(temporary_.c_str());
+}
+
+bool OutputFile::Write(const void* data, size_t bytes) {
+  const auto* at = static_cast<const char*>(data);
+  while (error_ == 0 && bytes > 0) {
+    const ssize_t written = write(fd_, at, bytes);
+    if (written < 0) {
+      error_ = errno;
+      break;
+    }
+    at += written;
+    bytes -= static_cast<size_t>(written);
+  }
+  return error_ == 0;
+}
+
+std::string OutputFile::ErrorText() const {
+  return CannotWrite(target_.name, error_);
+}
+
+void OutputFile::Commit() {
+  if (error_ != 0)
+    throw std::runtime_error(ErrorText());
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0)
+    throw std::runtime_error(CannotWrite(target_.name, errno));
+  if (!temporary_.empty() && rename(temporary_.c_str(), target_.path.c_str()) != 0)
+    throw std::runtime_error(CannotWrite(target_.name, errno));
+  committed_ = true;
+}
+
+} // namespace orvalis

@@ -1,0 +1,270 @@
+#include "SoundFile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace orvalis::render {
+
+namespace {
+
+// Whether text ends in end (lower case), ignoring the case of the letters: "a.WAV" is a WAV.
+bool EndsWith(const std::string& text, const std::string& end) {
+  if (text.size() < end.size())
+    return false;
+  for (size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i])
+      return false;
+  return true;
+}
+
+constexpr size_t kFramesPerWrite = 44100;
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr uint64_t kBytesPerFrame = 4;
+constexpr uint64_t kWavHeaderBytes = 44;
+// FLAC level 1 of 0..8: within a tenth of the size of the default level 5 on the demo
+// stems, at half its encoding time.
+constexpr double kFlacCompression = 0.125;
+
+void PutLe(uint8_t* at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The 44 bytes libsndfile writes before the samples of a 16-bit stereo 44.1 kHz WAV.
+std::array<uint8_t, kWavHeaderBytes> WavHeader(uint64_t dataBytes) {
+  std::array<uint8_t, kWavHeaderBytes> h{};
+  const auto put = [&h](size_t at, const char* tag) { std::copy(tag, tag + 4, h.begin() + at); };
+  put(0, "RIFF");
+  PutLe(&h[4], kWavHeaderBytes - 8 + dataBytes, 4);
+  put(8, "WAVE");
+  put(12, "fmt ");
+  PutLe(&h[16], 16, 4);
+  PutLe(&h[20], 1, 2); // PCM
+  PutLe(&h[22], kChannels, 2);
+  PutLe(&h[24], kRate, 4);
+  PutLe(&h[28], kRate * kBytesPerFrame, 4);
+  PutLe(&h[32], kBytesPerFrame, 2);
+  PutLe(&h[34], 16, 2);
+  put(36, "data");
+  PutLe(&h[40], dataBytes, 4);
+  return h;
+}
+
+} // namespace
+
+void ConvertToPcm16(const float* in, int16_t* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const float low = in[i] > -1.0f ? in[i] : -1.0f; // NaN fails the test: -1
+    const float clipped = low < 1.0f ? low : 1.0f;
+    const float scaled = clipped * 32767.0f;
+    out[i] = static_cast<int16_t>(scaled + std::copysign(0.5f, scaled));
+  }
+}
+
+// Writes blocks of samples on a thread of its own, so that the FLAC encoder works on one
+// block while the next is mixed.
+class EncoderThread {
+public:
+  explicit EncoderThread(SNDFILE* sound) : sound_(sound), thread_([this] { Run(); }) {}
+  ~EncoderThread() { Finish(); }
+  EncoderThread(const EncoderThread&) = delete;
+  EncoderThread& operator=(const EncoderThread&) = delete;
+
+  // Takes the samples of block, leaving it empty with its capacity, once the thread has
+  // taken the block before. False when a write has failed.
+  bool Hand(std::vector<int16_t>& block) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !full_ || failed_; });
+    if (failed_)
+      return false;
+    std::swap(block, waiting_);
+    block.clear();
+    full_ = true;
+    changed_.notify_all();
+    return true;
+  }
+
+  // Waits until every block handed over is written. False when a write has failed.
+  bool Finish() {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !full_ || failed_; });
+      done_ = true;
+      changed_.notify_all();
+    }
+    if (thread_.joinable())
+      thread_.join();
+    return !failed_;
+  }
+
+private:
+  void Run() {
+    std::vector<int16_t> writing;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return full_ || done_; });
+        if (!full_)
+          return;
+        std::swap(writing, waiting_);
+        full_ = false;
+        changed_.notify_all();
+      }
+      const auto frames = static_cast<sf_count_t>(writing.size() / kChannels);
+      if (sf_writef_short(sound_, writing.data(), frames) != frames) {
+        const std::lock_guard lock(mutex_);
+        failed_ = true;
+        changed_.notify_all();
+        return;
+      }
+    }
+  }
+
+  SNDFILE* sound_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<int16_t> waiting_; // handed over, not yet taken by the thread
+  bool full_ = false;
+  bool done_ = false;
+  bool failed_ = false;
+  std::thread thread_; // last, so that it starts once the rest is set up
+};
+
+// A device or FIFO without either extension (/dev/null) takes a WAV.
+SoundFile::Format SoundFile::FormatOf(const OutputTarget& target) {
+  if (EndsWith(target.name, ".flac"))
+    return Format::Flac;
+  if (EndsWith(target.name, ".wav") || target.inPlace)
+    return Format::Wav;
+  throw BadOutput("cannot tell the format of " + target.name + " (use .wav or .flac)");
+}
+
+SoundFile::SoundFile(const OutputTarget& target, int64_t frames, uint64_t riffLimit)
+    : format_(FormatOf(target)), file_(target) {
+  pending_.reserve(kChannels * kFramesPerWrite);
+  const uint64_t dataBytes = static_cast<uint64_t>(frames) * kBytesPerFrame;
+  const bool rf64 = kWavHeaderBytes - 8 + dataBytes > riffLimit;
+  if (format_ == Format::Wav && !file_.Seekable()) {
+    if (rf64)
+      throw BadOutput("cannot write " + target.name +
+                      ": a WAV over 4 GiB needs a file it can go back in (use a file or .flac)");
+    const auto header = WavHeader(dataBytes);
+    if (!file_.Write(header.data(), header.size()))
+      throw std::runtime_error(file_.ErrorText());
+    return;
+  }
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = kChannels;
+  info.format = format_ == Format::Flac ? SF_FORMAT_FLAC : rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
+  info.format |= SF_FORMAT_PCM_16;
+  SF_VIRTUAL_IO io{Length, Seek, Read, WriteBytes, Tell};
+  sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
+  if (!sound_)
+    throw std::runtime_error(WriteError());
+  if (format_ == Format::Flac) {
+    double level = kFlacCompression;
+    sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    encoder_ = std::make_unique<EncoderThread>(sound_);
+  }
+}
+
+SoundFile::~SoundFile() {
+  encoder_.reset();
+  if (sound_)
+    sf_close(sound_);
+}
+
+sf_count_t SoundFile::Length(void* self) {
+  return static_cast<SoundFile*>(self)->length_;
+}
+
+sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* self) {
+  auto* sound = static_cast<SoundFile*>(self);
+  if (!sound->file_.Seekable())
+    return -1;
+  const off_t at = lseek(sound->file_.Descriptor(), offset, whence);
+  if (at < 0)
+    return -1;
+  sound->position_ = at;
+  return at;
+}
+
+sf_count_t SoundFile::Read(void*, sf_count_t, void*) {
+  return 0; // written only
+}
+
+sf_count_t SoundFile::WriteBytes(const void* data, sf_count_t bytes, void* self) {
+  auto* sound = static_cast<SoundFile*>(self);
+  if (!sound->file_.Write(data, static_cast<size_t>(bytes)))
+    return 0;
+  sound->position_ += bytes;
+  sound->length_ = std::max(sound->length_, sound->position_);
+  return bytes;
+}
+
+sf_count_t SoundFile::Tell(void* self) {
+  return static_cast<SoundFile*>(self)->position_;
+}
+
+std::string SoundFile::WriteError() const {
+  if (file_.Failed())
+    return file_.ErrorText();
+  return "cannot write " + file_.Name() + ": " + sf_strerror(sound_);
+}
+
+void SoundFile::Write(const float* stereo, uint32_t frames) {
+  const size_t start = pending_.size();
+  const size_t count = kChannels * static_cast<size_t>(frames);
+  pending_.resize(start + count);
+  ConvertToPcm16(stereo, pending_.data() + start, count);
+  if (pending_.size() >= kChannels * kFramesPerWrite)
+    Flush();
+}
+
+void SoundFile::Flush() {
+  if (encoder_) {
+    if (!encoder_->Hand(pending_))
+      throw std::runtime_error(WriteError());
+    return;
+  }
+  if (!sound_) {
+    if constexpr (std::endian::native == std::endian::big)
+      for (int16_t& sample : pending_)
+        sample = static_cast<int16_t>(static_cast<uint16_t>(sample) >> 8 |
+                                      static_cast<uint16_t>(sample) << 8);
+    if (!file_.Write(pending_.data(), pending_.size() * sizeof(int16_t)))
+      throw std::runtime_error(file_.ErrorText());
+    pending_.clear();
+    return;
+  }
+  const auto frames = static_cast<sf_count_t>(pending_.size() / kChannels);
+  if (sf_writef_short(sound_, pending_.data(), frames) != frames)
+    throw std::runtime_error(WriteError());
+  pending_.clear();
+}
+
+void SoundFile::Commit() {
+  Flush();
+  if (encoder_ && !encoder_->Finish())
+    throw std::runtime_error(WriteError());
+  if (sound_) {
+    const int closed = sf_close(sound_);
+    sound_ = nullptr;
+    if (closed != 0)
+      throw std::runtime_error("cannot finish " + file_.Name());
+  }
+  file_.Commit();
+}
+
+} // namespace orvalis::render
