@@ -131,6 +131,10 @@ OutputFile::~OutputFile() {
 bool OutputFile::Write(const void* data, size_t bytes) {
   const auto* at = static_cast<const char*>(data);
   while (error_ == 0 && bytes > 0) {
+    if (target_.stop && *target_.stop) {
+      error_ = EINTR;
+      break;
+    }
     const ssize_t written = write(fd_, at, bytes);
     if (written < 0) {
       error_ = errno;

@@ -25,9 +25,11 @@ TEST(CommandLine, HelpAndVersion) {
     std::string start; // what standard output begins with
   };
   const Case cases[] = {
-      {ORVALIS_RENDER, "--help", "Usage: orvalis-render --track NAME|ROW"},
+      {ORVALIS_RENDER, "--help", "usage: orvalis-render --track NAME|ROW"},
       {ORVALIS_RENDER, "--version", "orvalis-render " + kVersion + "\n"},
-      {ORVALIS_DEMO_DATA, "--help", "Usage: orvalis-demo-data DIR"},
+      {ORVALIS_DEMO_DATA, "--help", "usage: orvalis-demo-data DIR"},
+      {ORVALIS_IMAGE, "--help", "usage: orvalis-image FILE"},
+      {ORVALIS_IMAGE, "--version", "orvalis-image " + kVersion + "\n"},
       {ORVALIS_DEMO_DATA, "--version", "orvalis-demo-data " + kVersion + "\n"},
   };
   for (const Case& c : cases) {
@@ -57,7 +59,9 @@ TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
       {"unknown track", {"--track", "MA_M9"}, "unknown track \"MA_M9\""},
       {"row past the table", {"--track", "27"}, "unknown track \"27\""},
       {"no track", {}, "--track is required"},
-      {"unknown argument", {"--track", "MENU", "--loud"}, "unknown argument \"--loud\""},
+      {"unknown option", {"--track", "MENU", "--loud"}, "unknown option '--loud' (see --help)"},
+      {"stray argument", {"--track", "MENU", "loud"}, "unexpected argument 'loud' (see --help)"},
+      {"nothing to write", {"--track", "MENU"}, "nothing to write: give --out, --events or both"},
       {"missing value", {"--track", "MENU", "--duration"}, "--duration needs a value"},
       {"bad unit", {"--track", "MENU", "--duration", "90x"}, "bad duration \"90x\""},
       {"zero duration", {"--track", "MENU", "--duration", "0s"}, "bad duration \"0s\""},
@@ -67,10 +71,10 @@ TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
        {"--track", "MENU", "--data-folder", ""},
        "--data-folder needs a folder"},
       {"missing data folder",
-       {"--track", "MENU", "--data-folder", "@/none"},
+       {"--track", "MENU", "--data-folder", "@/none", "--events", "@/e.log"},
        "data folder @/none does not exist"},
       {"folder without the game",
-       {"--track", "MENU", "--data-folder", "@"},
+       {"--track", "MENU", "--data-folder", "@", "--events", "@/e.log"},
        "data folder @ holds no Myst III: Exile data"},
       {"output in a missing folder",
        {"--track", "MENU", "--out", "@/no/such/a.wav"},
@@ -80,13 +84,16 @@ TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
        "cannot tell the format of @/a.mp3"},
       {"output is a folder",
        {"--track", "MENU", "--out", "@/folder.wav"},
-       "cannot write @/folder.wav"},
+       "cannot write @/folder.wav: it is a folder"},
       {"log in a missing folder",
        {"--track", "MENU", "--out", "@/a.wav", "--events", "@/no/such/e.log"},
        "cannot write @/no/such/e.log"},
       {"sound and log in one file",
        {"--track", "MENU", "--out", "@/a.wav", "--events", "@/a.wav"},
        "--out and --events both name @/a.wav"},
+      {"sound and log in one file by two names",
+       {"--track", "MENU", "--out", "@/./a.wav", "--events", "@/folder.wav/../a.wav"},
+       "--out and --events both name @/./a.wav"},
       {"log is a folder",
        {"--track", "MENU", "--out", "@/a.wav", "--events", "@/folder.wav"},
        "cannot write @/folder.wav"},
@@ -105,6 +112,17 @@ TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
     EXPECT_NE(run.err.find(InScratch(c.message, dir)), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
     EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a file was left behind";
+  }
+}
+
+// The three tools word a usage error alike.
+TEST(CommandLine, AnUnknownOptionIsWordedAlikeByEveryTool) {
+  const fs::path dir = ScratchFolder();
+  for (const std::string program : {ORVALIS_RENDER, ORVALIS_DEMO_DATA, ORVALIS_IMAGE}) {
+    const ToolResult run = RunTool(program, {"--x"}, dir);
+    const std::string name = fs::path(program).filename().string();
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.err, name + ": error: unknown option '--x' (see --help)\n");
   }
 }
 

@@ -1,9 +1,11 @@
 #include "ToolRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,12 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
                    const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
+  return FinishTool(StartTool(program, args, scratch, env));
+}
+
+RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
+                      const fs::path& scratch,
+                      const std::optional<std::vector<std::string>>& env) {
   const std::string outPath = (scratch / "stdout.txt").string();
   const std::string errPath = (scratch / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
@@ -53,9 +61,19 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
     throw std::runtime_error("cannot start " + program);
+  return {pid, program, scratch};
+}
+
+std::string RunningTool::ErrorSoFar() const {
+  return ReadBytes(scratch / "stderr.txt");
+}
+
+ToolResult FinishTool(const RunningTool& tool) {
+  const std::string outPath = (tool.scratch / "stdout.txt").string();
+  const std::string errPath = (tool.scratch / "stderr.txt").string();
   int wait = 0;
-  if (waitpid(pid, &wait, 0) != pid)
-    throw std::runtime_error("lost " + program);
+  if (waitpid(tool.pid, &wait, 0) != tool.pid)
+    throw std::runtime_error("lost " + tool.program);
   ToolResult result;
   result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
   result.out = ReadBytes(outPath);
@@ -68,6 +86,25 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadFifo(const fs::path& path, size_t maxBytes) {
+  // Opened without waiting, so that a writer that never comes cannot hang the test.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return {};
+  std::string bytes;
+  char buffer[1 << 16];
+  pollfd ready{fd, POLLIN, 0};
+  while (bytes.size() < maxBytes && poll(&ready, 1, 30000) > 0) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
+    if (got == 0 && (ready.revents & POLLHUP) != 0)
+      break;
+    if (got > 0)
+      bytes.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return bytes;
 }
 
 namespace {
@@ -106,8 +143,8 @@ fs::path ScratchFolder() {
 std::vector<fs::path> FilesBelow(const fs::path& root) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file())
-      files.push_back(fs::relative(entry.path(), root));
+    if (entry.symlink_status().type() == fs::file_type::regular)
+      files.push_back(entry.path().lexically_relative(root));
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -121,9 +158,13 @@ Sound ReadSound(const fs::path& path) {
   sound.opened = true;
   sound.rate = info.samplerate;
   sound.channels = info.channels;
-  sound.frames = info.frames;
-  sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(file, sound.samples.data(), info.frames);
+  // Read to the end, for a streamed file does not say how long it is.
+  std::vector<float> block(size_t{4096} * static_cast<size_t>(info.channels));
+  for (sf_count_t got; (got = sf_readf_float(file, block.data(), 4096)) > 0;) {
+    sound.frames += got;
+    sound.samples.insert(sound.samples.end(), block.begin(),
+                         block.begin() + got * info.channels);
+  }
   sf_close(file);
   return sound;
 }

@@ -22,14 +22,31 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
                    const std::filesystem::path& scratch,
                    const std::optional<std::vector<std::string>>& env = std::nullopt);
 
+// A program started as RunTool starts it, not yet waited for.
+struct RunningTool {
+  int pid = -1;
+  std::string program;
+  std::filesystem::path scratch;
+  // What it has written on its error stream so far.
+  std::string ErrorSoFar() const;
+};
+RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& scratch,
+                      const std::optional<std::vector<std::string>>& env = std::nullopt);
+ToolResult FinishTool(const RunningTool& tool);
+
 // The bytes of a file; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 
 // A fresh, empty folder for the running test below the build tree's scratch folder.
 std::filesystem::path ScratchFolder();
 
-// The regular files below root as paths relative to it, sorted.
+// The regular files below root (not links to them) as paths relative to it, sorted.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& root);
+
+// What a writer sends through the FIFO at path, read until it closes it, until maxBytes
+// have come (then the FIFO is closed on the writer), or until 30 s pass without a byte.
+std::string ReadFifo(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
 
 // A sound file as libsndfile reads it.
 struct Sound {

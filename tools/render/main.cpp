@@ -230,6 +230,9 @@ int Main(const std::vector<std::string>& args) {
       out = ResolveOutput(options.out);
     if (!options.events.empty())
       log = ResolveOutput(options.events);
+    for (std::optional<OutputTarget>* target : {&out, &log})
+      if (*target)
+        (*target)->stop = &stopSignal;
     if (out && log && SameOutput(*out, *log))
       return Fail(2, "--out and --events both name " + options.out);
     if (out)

@@ -1,0 +1,293 @@
+// What orvalis-render does with the names of its outputs: FIFOs and devices written in
+// place, links followed, modes kept, temporary names nobody can plant, and a run stopped by
+// a signal. Devices are the test's own nodes of the null and full devices, so that a fault
+// can never replace the system's.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToolRun.h"
+
+namespace orvalis::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> MenuRun(const std::string& duration, std::vector<std::string> outputs) {
+  std::vector<std::string> args = {"--track", "MENU", "--duration", duration, "--data-folder",
+                                   E2E_DEMO_DIR};
+  args.insert(args.end(), outputs.begin(), outputs.end());
+  return args;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode;
+}
+
+// The bytes of a 5 s MENU render written to a file, and its event log.
+struct Reference {
+  std::string wav;
+  std::string log;
+};
+Reference RenderToFiles(const fs::path& dir) {
+  const ToolResult run = RunTool(
+      ORVALIS_RENDER,
+      MenuRun("5s", {"--out", (dir / "ref.wav").string(), "--events", (dir / "ref.log").string()}),
+      dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  Reference reference{ReadBytes(dir / "ref.wav"), ReadBytes(dir / "ref.log")};
+  fs::remove(dir / "ref.wav");
+  fs::remove(dir / "ref.log");
+  return reference;
+}
+
+TEST(RenderOutput, AFifoStreamsWhatAFileWouldHold) {
+  const fs::path dir = ScratchFolder();
+  const Reference reference = RenderToFiles(dir);
+  for (const char* name : {"stream.wav", "stream.flac", "events"}) {
+    SCOPED_TRACE(name);
+    const fs::path fifo = dir / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::future<std::string> read = std::async(std::launch::async, [&] { return ReadFifo(fifo); });
+    const bool sound = std::string(name) != "events";
+    const ToolResult run =
+        RunTool(ORVALIS_RENDER, MenuRun("5s", {sound ? "--out" : "--events", fifo.string()}), dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string bytes = read.get();
+    EXPECT_TRUE(S_ISFIFO(ModeOf(fifo))) << "the FIFO was replaced";
+    if (!sound) {
+      EXPECT_EQ(bytes, reference.log);
+    } else if (fifo.extension() == ".wav") {
+      EXPECT_TRUE(bytes == reference.wav) << "the WAV differs from the file's";
+    } else {
+      std::ofstream(dir / "copy.flac", std::ios::binary) << bytes;
+      std::ofstream(dir / "copy.wav", std::ios::binary) << reference.wav;
+      const Sound flac = ReadSound(dir / "copy.flac");
+      EXPECT_TRUE(flac.opened);
+      EXPECT_TRUE(flac.samples == ReadSound(dir / "copy.wav").samples);
+      fs::remove(dir / "copy.flac");
+      fs::remove(dir / "copy.wav");
+    }
+  }
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{});
+}
+
+TEST(RenderOutput, DevicesAreWrittenInPlace) {
+  const fs::path dir = ScratchFolder();
+  struct Node {
+    const char* name;
+    unsigned minor; // of the memory devices: 3 null, 7 full
+  };
+  for (const Node& node : {Node{"null", 3}, Node{"full", 7}, Node{"full.flac", 7}})
+    if (mknod((dir / node.name).c_str(), S_IFCHR | 0666, makedev(1, node.minor)) != 0)
+      GTEST_SKIP() << "cannot make device nodes here";
+  struct Case {
+    std::vector<std::string> outputs; // "@" stands for the folder
+    int status;
+    std::string err;
+  };
+  const std::string at = dir.string();
+  const Case cases[] = {
+      {{"--out", at + "/null", "--events", at + "/e.log"}, 0, ""},
+      {{"--events", at + "/null"}, 0, ""},
+      {{"--out", at + "/full"}, 1, "cannot write " + at + "/full: No space left on device"},
+      {{"--out", at + "/full.flac"},
+       1,
+       "cannot write " + at + "/full.flac: No space left on device"},
+      {{"--out", at + "/a.wav", "--events", at + "/full"},
+       1,
+       "cannot write " + at + "/full: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputs[1]);
+    const ToolResult run = RunTool(ORVALIS_RENDER, MenuRun("5s", c.outputs), dir);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "orvalis-render: error: " + c.err + "\n");
+    for (const Node& node : {Node{"null", 3}, Node{"full", 7}, Node{"full.flac", 7}})
+      EXPECT_TRUE(S_ISCHR(ModeOf(dir / node.name))) << node.name << " was replaced";
+    EXPECT_EQ(FilesBelow(dir), c.status == 0 && c.outputs.size() == 4
+                                   ? std::vector<fs::path>{"e.log"}
+                                   : std::vector<fs::path>{});
+    fs::remove(dir / "e.log");
+  }
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null")));
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
+}
+
+TEST(RenderOutput, ReplacingFollowsLinksAndKeepsModes) {
+  const fs::path dir = ScratchFolder();
+  const Reference reference = RenderToFiles(dir);
+  fs::create_directory(dir / "music");
+  std::ofstream(dir / "music/real.wav") << "old";
+  std::ofstream(dir / "menu.log") << "old";
+  ASSERT_EQ(chmod((dir / "music/real.wav").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((dir / "menu.log").c_str(), 0600), 0);
+  fs::create_symlink("music/real.wav", dir / "menu.wav");
+  const ToolResult run = RunTool(ORVALIS_RENDER,
+                                 MenuRun("5s", {"--out", (dir / "menu.wav").string(), "--events",
+                                                (dir / "menu.log").string()}),
+                                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "menu.wav"));
+  EXPECT_TRUE(ReadBytes(dir / "music/real.wav") == reference.wav);
+  EXPECT_EQ(ReadBytes(dir / "menu.log"), reference.log);
+  EXPECT_EQ(ModeOf(dir / "music/real.wav") & 07777, 0640u);
+  EXPECT_EQ(ModeOf(dir / "menu.log") & 07777, 0600u);
+  EXPECT_EQ(FilesBelow(dir), (std::vector<fs::path>{"menu.log", "music/real.wav"}));
+}
+
+// Links planted under the names a process id would give are never written through.
+TEST(RenderOutput, PlantedTemporaryNamesAreNotFollowed) {
+  const fs::path dir = ScratchFolder();
+  std::ofstream(dir / "victim") << "keep";
+  int last = 0;
+  std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+  for (int pid = last + 1; pid <= last + 300; ++pid)
+    for (const char* name : {"a.wav", "a.log"})
+      fs::create_symlink(dir / "victim", dir / (name + std::string(".part") + std::to_string(pid)));
+  const ToolResult run =
+      RunTool(ORVALIS_RENDER,
+              MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events",
+                             (dir / "a.log").string()}),
+              dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir / "victim"), "keep");
+  EXPECT_EQ(FilesBelow(dir), (std::vector<fs::path>{"a.log", "a.wav", "victim"}));
+}
+
+TEST(RenderOutput, OneFileUnderTwoNamesIsBadInput) {
+  const fs::path dir = ScratchFolder();
+  std::ofstream(dir / "same.wav") << "old";
+  fs::create_symlink("same.wav", dir / "link.wav");
+  fs::create_directory(dir / "sub");
+  const std::string at = dir.string();
+  const std::pair<std::string, std::string> cases[] = {
+      {at + "/./same.wav", at + "/same.wav"},
+      {at + "/same.wav", at + "/sub/../same.wav"},
+      {at + "/link.wav", at + "/same.wav"},
+      {at + "/new.wav", at + "/sub/../new.wav"},
+  };
+  for (const auto& [out, events] : cases) {
+    SCOPED_TRACE(out + " and " + events);
+    const ToolResult run = RunTool(ORVALIS_RENDER, MenuRun("5s", {"--out", out, "--events", events}), dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orvalis-render: error: --out and --events both name " + out + "\n");
+    EXPECT_EQ(ReadBytes(dir / "same.wav"), "old");
+    EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{"same.wav"});
+  }
+}
+
+// Polls until check holds; false after 20 s.
+template <typename Check> bool Eventually(Check check) {
+  for (int i = 0; i < 2000; ++i) {
+    if (check())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Sends signal until the tool ends (the first may come before it waits), and its result.
+ToolResult StopWith(const RunningTool& tool, int signal) {
+  std::future<ToolResult> result =
+      std::async(std::launch::async, [&tool] { return FinishTool(tool); });
+  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    kill(tool.pid, signal);
+  return result.get();
+}
+
+struct StopCase {
+  int signal;
+  int status;
+  const char* message;
+};
+const StopCase kStopCases[] = {
+    {SIGINT, 130, "interrupted"},
+    {SIGTERM, 143, "terminated"},
+    {SIGHUP, 129, "hung up"},
+    {SIGPIPE, 141, "the reader of an output went away"},
+};
+
+// Stopped while it waits for the reader of its log, with its sound file begun.
+TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
+  const fs::path dir = ScratchFolder();
+  const fs::path fifo = dir / "events";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const StopCase& c : kStopCases) {
+    SCOPED_TRACE(c.message);
+    const RunningTool tool = StartTool(
+        ORVALIS_RENDER, MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", fifo.string()}),
+        dir);
+    const bool begun = Eventually([&] {
+      for (const fs::path& file : FilesBelow(dir))
+        if (file.string().starts_with("a.wav.part"))
+          return true;
+      return false;
+    });
+    if (!begun)
+      kill(tool.pid, SIGKILL);
+    const ToolResult run = StopWith(tool, c.signal);
+    ASSERT_TRUE(begun) << "the sound file was never begun";
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "orvalis-render: error: " + std::string(c.message) + "\n");
+    EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a temporary file was left";
+    EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+  }
+}
+
+TEST(RenderOutput, AnInterruptedRunEndsTheProgressLineFirst) {
+  const fs::path dir = ScratchFolder();
+  const RunningTool tool = StartTool(
+      ORVALIS_RENDER, MenuRun("10h", {"--events", (dir / "a.log").string(), "--progress"}), dir);
+  EXPECT_TRUE(Eventually([&] { return !tool.ErrorSoFar().empty(); }));
+  const ToolResult run = StopWith(tool, SIGINT);
+  EXPECT_EQ(run.status, 130);
+  const std::string error = "orvalis-render: error: interrupted\n";
+  ASSERT_GT(run.err.size(), error.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - error.size() - 1), "\n" + error) << run.err;
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{});
+}
+
+TEST(RenderOutput, AReaderThatGoesAwayStopsTheRun) {
+  const fs::path dir = ScratchFolder();
+  const fs::path fifo = dir / "stream.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::future<std::string> read =
+      std::async(std::launch::async, [&] { return ReadFifo(fifo, 1000); });
+  const ToolResult run = RunTool(ORVALIS_RENDER,
+                                 MenuRun("10m", {"--out", fifo.string(), "--events",
+                                                 (dir / "a.log").string()}),
+                                 dir);
+  EXPECT_EQ(read.get().size(), 1000u);
+  EXPECT_EQ(run.status, 141);
+  EXPECT_EQ(run.err, "orvalis-render: error: the reader of an output went away\n");
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{});
+}
+
+// A WAV of 7 hours passes 4 GiB: the run plans RF64, which a FIFO cannot take, and says so
+// before writing a sample.
+TEST(RenderOutput, AWavOverFourGibIsPlannedAsRf64) {
+  const fs::path dir = ScratchFolder();
+  const fs::path fifo = dir / "stream.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::future<std::string> read = std::async(std::launch::async, [&] { return ReadFifo(fifo); });
+  const ToolResult run = RunTool(ORVALIS_RENDER, MenuRun("7h", {"--out", fifo.string()}), dir);
+  EXPECT_EQ(read.get(), "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("a WAV over 4 GiB needs a file"), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace orvalis::e2e
