@@ -3,6 +3,7 @@
 # Usage: ToolTest.sh TOOL SOURCE_DIR WORK_DIR
 set -euo pipefail
 tool=$1 source=$2 work=$3
+rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -26,6 +27,30 @@ case "$message" in "orvalis-image: error: "*PNG*) ;; *) fail "broken.png said '$
 status=0
 "$tool" "$work/tiny.tga" --kind gif 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "unknown kind gave status $status"
+# A file that is no picture must not pass for a huge one with no pixels.
+status=0
+message=$("$tool" "$source/README.md" --kind tga --out "$work/readme.raw" 2>&1 >/dev/null) || status=$?
+[ "$status" = 2 ] || fail "README.md as a TGA gave status $status"
+case "$message" in "orvalis-image: error: "*"does not cover"*) ;; *) fail "README.md said '$message'" ;; esac
+[ ! -e "$work/readme.raw" ] || fail "README.md as a TGA wrote pixels"
+
+# The output is replaced only when it is whole, keeping its mode: a write that fails
+# (past a file size limit, like a full disk) leaves the old file and no temporary one.
+printf 'old' > "$work/kept.raw"
+chmod 640 "$work/kept.raw"
+status=0
+(trap '' XFSZ; ulimit -f 16; "$tool" "$source/resources/about.png" --kind png --out "$work/kept.raw") \
+  >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a write past the size limit gave status $status"
+[ "$(cat "$work/kept.raw")" = old ] || fail "a failed write changed the old file"
+"$tool" "$source/resources/about.png" --kind png --out "$work/kept.raw" >/dev/null
+[ "$(stat -c %s:%a "$work/kept.raw")" = 90000:640 ] || fail "replaced file: $(stat -c %s:%a "$work/kept.raw")"
+ls "$work" | grep -q part && fail "a temporary file was left: $(ls "$work")"
+mkdir -p "$work/folder.raw"
+status=0
+"$tool" "$work/tiny.tga" --kind tga --out "$work/folder.raw" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "a folder as output gave status $status"
+
 "$tool" --help | grep -q -- '--layout' || fail "--help"
 "$tool" --version | grep -q '^orvalis-image ' || fail "--version"
 echo "orvalis-image checks passed"
