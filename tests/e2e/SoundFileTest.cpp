@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Pcm16.h"
 #include "SoundFile.h"
 #include "ToolRun.h"
 

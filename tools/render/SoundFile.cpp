@@ -1,12 +1,13 @@
 #include "SoundFile.h"
 
+#include "Pcm16.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
-#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -61,15 +62,6 @@ std::array<uint8_t, kWavHeaderBytes> WavHeader(uint64_t dataBytes) {
 }
 
 } // namespace
-
-void ConvertToPcm16(const float* in, int16_t* out, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const float low = in[i] > -1.0f ? in[i] : -1.0f; // NaN fails the test: -1
-    const float clipped = low < 1.0f ? low : 1.0f;
-    const float scaled = clipped * 32767.0f;
-    out[i] = static_cast<int16_t>(scaled + std::copysign(0.5f, scaled));
-  }
-}
 
 // Writes blocks of samples on a thread of its own, so that the FLAC encoder works on one
 // block while the next is mixed.

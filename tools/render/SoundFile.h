@@ -15,10 +15,6 @@ namespace orvalis::render {
 // The largest RIFF size field of a plain WAV file; a larger sound is written as RF64.
 constexpr uint64_t kRiffLimit = UINT32_MAX;
 
-// Samples clipped to [-1, 1] (NaN to -1), scaled by 32767 and rounded to nearest, halves
-// away from zero. Written without branches so that the compiler vectorises it.
-void ConvertToPcm16(const float* in, int16_t* out, size_t count);
-
 class EncoderThread;
 
 // 44.1 kHz stereo sound through libsndfile: 16-bit WAV or FLAC, chosen by the extension
