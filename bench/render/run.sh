@@ -2,6 +2,7 @@
 # Measures orvalis-render and orvalis-demo-data: the time and size of the full demo data on
 # two cores, the speed of 12 simulated minutes of MA_M2 written to a WAV file on one core
 # (CPU time of the whole process against 720 s; the goal is 300 times real time or more),
+# the same to FLAC on two cores (wall time: the encoder runs beside the mix; goal 600 times),
 # the event log alone for two simulated hours, and, where perf is installed, where the time
 # of a 3-minute render goes, by library.
 # Usage: bench/render/run.sh [DIR]   (DIR keeps the demo data and outputs; build/bench-render)
@@ -23,7 +24,7 @@ timed() {
   read -r user sys wall <<<"$times"
   awk -v l="$label" -v u="$user" -v s="$sys" -v w="$wall" -v sim="$simulated" 'BEGIN {
     printf "%s: user %.2f s, system %.2f s, wall %.2f s", l, u, s, w
-    if (sim > 0) printf ", %.0f times real time (CPU)", sim / (u + s)
+    if (sim > 0) printf ", %.0f times real time (CPU), %.0f (wall)", sim / (u + s), sim / w
     printf "\n" }'
 }
 
@@ -33,6 +34,9 @@ echo "demo data size: $(du -sb "$work/full" | cut -f1) bytes in $(find "$work/fu
 
 timed "MA_M2 12m to WAV, 1 core" 720 taskset -c 0 "$render" --track MA_M2 --data-folder "$work/full" \
   --duration 12m --out "$work/MA_M2-12m.wav" --events "$work/MA_M2-12m.log"
+timed "MA_M2 12m to FLAC, 2 cores (encoded beside the mix: read the wall figure)" 720 \
+  taskset -c 0,1 "$render" --track MA_M2 --data-folder "$work/full" --duration 12m \
+  --out "$work/MA_M2-12m.flac"
 timed "MA_M2 2h, event log alone, 1 core" 7200 taskset -c 0 "$render" --track MA_M2 \
   --data-folder "$work/full" --duration 2h --events "$work/MA_M2-2h.log"
 

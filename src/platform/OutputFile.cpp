@@ -131,7 +131,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::Write(const void* data, size_t bytes) {
   const auto* at = static_cast<const char*>(data);
   while (error_ == 0 && bytes > 0) {
-    if (target_.stop && *target_.stop) {
+    if (target_.stop && target_.stop->load() != 0) {
       error_ = EINTR;
       break;
     }

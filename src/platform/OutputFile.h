@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -27,9 +27,9 @@ struct OutputTarget {
   bool exists = false;
   dev_t device = 0; // of an existing target
   ino_t inode = 0;
-  // Once set (by a signal handler), a write gives up instead of going on or waiting for a
-  // slow reader.
-  const volatile std::sig_atomic_t* stop = nullptr;
+  // Once non-zero (set by a signal handler, on any thread), a write gives up instead of
+  // going on or waiting for a slow reader.
+  const std::atomic<int>* stop = nullptr;
 };
 
 // Throws BadOutput for a folder, a socket, a block device or a loop of links.

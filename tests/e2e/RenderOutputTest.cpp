@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> MenuRun(const std::string& duration, std::vector<std::string> outputs) {
-  std::vector<std::string> args = {"--track", "MENU", "--duration", duration, "--data-folder",
-                                   E2E_DEMO_DIR};
+  std::vector<std::string> args = {"--track", "MENU",          "--duration",
+                                   duration,  "--data-folder", E2E_DEMO_DIR};
   args.insert(args.end(), outputs.begin(), outputs.end());
   return args;
 }
@@ -157,11 +157,10 @@ TEST(RenderOutput, PlantedTemporaryNamesAreNotFollowed) {
   for (int pid = last + 1; pid <= last + 300; ++pid)
     for (const char* name : {"a.wav", "a.log"})
       fs::create_symlink(dir / "victim", dir / (name + std::string(".part") + std::to_string(pid)));
-  const ToolResult run =
-      RunTool(ORVALIS_RENDER,
-              MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events",
-                             (dir / "a.log").string()}),
-              dir);
+  const ToolResult run = RunTool(
+      ORVALIS_RENDER,
+      MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", (dir / "a.log").string()}),
+      dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir / "victim"), "keep");
   EXPECT_EQ(FilesBelow(dir), (std::vector<fs::path>{"a.log", "a.wav", "victim"}));
@@ -181,7 +180,8 @@ TEST(RenderOutput, OneFileUnderTwoNamesIsBadInput) {
   };
   for (const auto& [out, events] : cases) {
     SCOPED_TRACE(out + " and " + events);
-    const ToolResult run = RunTool(ORVALIS_RENDER, MenuRun("5s", {"--out", out, "--events", events}), dir);
+    const ToolResult run =
+        RunTool(ORVALIS_RENDER, MenuRun("5s", {"--out", out, "--events", events}), dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "orvalis-render: error: --out and --events both name " + out + "\n");
     EXPECT_EQ(ReadBytes(dir / "same.wav"), "old");
@@ -228,8 +228,8 @@ TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
   for (const StopCase& c : kStopCases) {
     SCOPED_TRACE(c.message);
     const RunningTool tool = StartTool(
-        ORVALIS_RENDER, MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", fifo.string()}),
-        dir);
+        ORVALIS_RENDER,
+        MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", fifo.string()}), dir);
     const bool begun = Eventually([&] {
       for (const fs::path& file : FilesBelow(dir))
         if (file.string().starts_with("a.wav.part"))
@@ -266,10 +266,9 @@ TEST(RenderOutput, AReaderThatGoesAwayStopsTheRun) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::future<std::string> read =
       std::async(std::launch::async, [&] { return ReadFifo(fifo, 1000); });
-  const ToolResult run = RunTool(ORVALIS_RENDER,
-                                 MenuRun("10m", {"--out", fifo.string(), "--events",
-                                                 (dir / "a.log").string()}),
-                                 dir);
+  const ToolResult run =
+      RunTool(ORVALIS_RENDER,
+              MenuRun("10m", {"--out", fifo.string(), "--events", (dir / "a.log").string()}), dir);
   EXPECT_EQ(read.get().size(), 1000u);
   EXPECT_EQ(run.status, 141);
   EXPECT_EQ(run.err, "orvalis-render: error: the reader of an output went away\n");

@@ -29,11 +29,10 @@ TEST(SoundFile, ConvertsClippingAndRoundingHalvesAwayFromZero) {
   };
   // Scaled by 32767, 0.5 and -0.5 land exactly halfway: 16383.5 and -16383.5.
   const Case cases[] = {
-      {0.0f, 0},       {-0.0f, 0},         {1.0f, 32767},      {-1.0f, -32767},
-      {1.5f, 32767},   {-7.0f, -32767},    {inf, 32767},       {-inf, -32767},
-      {nan, -32767},   {-nan, -32767},     {tiny, 0},          {-tiny, 0},
-      {2 * tiny, 1},   {-2 * tiny, -1},    {3 * tiny, 1},      {-3 * tiny, -1},
-      {0.5f, 16384},   {-0.5f, -16384},    {0.25f, 8192},      {-0.25f, -8192},
+      {0.0f, 0},          {-0.0f, 0},    {1.0f, 32767},   {-1.0f, -32767}, {1.5f, 32767},
+      {-7.0f, -32767},    {inf, 32767},  {-inf, -32767},  {nan, -32767},   {-nan, -32767},
+      {tiny, 0},          {-tiny, 0},    {2 * tiny, 1},   {-2 * tiny, -1}, {3 * tiny, 1},
+      {-3 * tiny, -1},    {0.5f, 16384}, {-0.5f, -16384}, {0.25f, 8192},   {-0.25f, -8192},
       {0.999999f, 32767}, {1e-30f, 0},
   };
   // Many at once, so that the vectorised loop and its remainder both see each case.
@@ -58,8 +57,7 @@ TEST(SoundFile, ConversionMatchesRoundingOnTheWholeRange) {
   ConvertToPcm16(in.data(), out.data(), in.size());
   for (size_t i = 0; i < in.size(); ++i) {
     const float scaled = in[i] * 32767.0f;
-    ASSERT_EQ(out[i], static_cast<int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f))
-        << in[i];
+    ASSERT_EQ(out[i], static_cast<int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f)) << in[i];
   }
 }
 

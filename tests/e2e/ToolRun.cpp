@@ -39,8 +39,7 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
 }
 
 RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
-                      const fs::path& scratch,
-                      const std::optional<std::vector<std::string>>& env) {
+                      const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
   const std::string outPath = (scratch / "stdout.txt").string();
   const std::string errPath = (scratch / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
@@ -162,8 +161,7 @@ Sound ReadSound(const fs::path& path) {
   std::vector<float> block(size_t{4096} * static_cast<size_t>(info.channels));
   for (sf_count_t got; (got = sf_readf_float(file, block.data(), 4096)) > 0;) {
     sound.frames += got;
-    sound.samples.insert(sound.samples.end(), block.begin(),
-                         block.begin() + got * info.channels);
+    sound.samples.insert(sound.samples.end(), block.begin(), block.begin() + got * info.channels);
   }
   sf_close(file);
   return sound;

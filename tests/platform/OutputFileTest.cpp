@@ -141,7 +141,7 @@ TEST(OutputFile, FoldersSocketsAndBlockDevicesAreRefused) {
   };
   // A link to one of the machine's disks: the name is only looked at, never opened.
   for (const char* disk : {"/dev/vda", "/dev/sda", "/dev/nvme0n1", "/dev/loop0"})
-    if (struct stat status {}; stat(disk, &status) == 0 && S_ISBLK(status.st_mode)) {
+    if (struct stat status{}; stat(disk, &status) == 0 && S_ISBLK(status.st_mode)) {
       fs::create_symlink(disk, dir.Path() + "disk.wav");
       cases.push_back({dir.Path() + "disk.wav", "it is a block device"});
       break;

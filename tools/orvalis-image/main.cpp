@@ -153,8 +153,7 @@ int main(int argc, char** argv) {
   const orvalis::TImageInfo& info = loader.Info;
   // The pipeline draws what it has of a cut-off picture; here that is a broken file.
   const uint64_t declared = uint64_t{static_cast<uint32_t>(std::max(info.Width, 0))} *
-                            static_cast<uint32_t>(std::max(info.Height, 0)) *
-                            loader.BytesPerPixel;
+                            static_cast<uint32_t>(std::max(info.Height, 0)) * loader.BytesPerPixel;
   if (loader.PixelsSize < declared)
     return Fail(2, options.file + ": the data does not cover the declared size of " +
                        std::to_string(info.Width) + "x" + std::to_string(info.Height));

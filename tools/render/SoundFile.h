@@ -18,11 +18,11 @@ constexpr uint64_t kRiffLimit = UINT32_MAX;
 class EncoderThread;
 
 // 44.1 kHz stereo sound through libsndfile: 16-bit WAV or FLAC, chosen by the extension
-// (any letter case; WAV for a device or FIFO named otherwise). Samples are converted here, so both formats hold the same samples,
-// and are written a second's worth at a time. A WAV whose size would pass the RIFF limit is
-// written as RF64; a smaller one is the plain WAV it always was. FLAC is encoded on a
-// second thread while the next second is mixed. A WAV for an output that cannot be rewound
-// (a FIFO) gets its header, with the final sizes, before the samples.
+// (any letter case; WAV for a device or FIFO named otherwise). Samples are converted here, so both
+// formats hold the same samples, and are written a second's worth at a time. A WAV whose size would
+// pass the RIFF limit is written as RF64; a smaller one is the plain WAV it always was. FLAC is
+// encoded on a second thread while the next second is mixed. A WAV for an output that cannot be
+// rewound (a FIFO) gets its header, with the final sizes, before the samples.
 class SoundFile {
 public:
   // frames: how many frames will be written. Throws BadOutput for an unknown extension or

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,11 +32,13 @@ namespace {
 // The signal that asked the run to stop (Ctrl-C, a termination request, a closed terminal
 // or the reader of an output gone), or 0. The run stops at the next frame, or at the
 // interrupted wait for a FIFO's reader, and removes its temporary files, as any failure
-// does; the status is then 128 + the signal, as shells report it.
-volatile std::sig_atomic_t stopSignal = 0;
+// does; the status is then 128 + the signal, as shells report it. An atomic, for SIGPIPE
+// comes to the thread that wrote, which may be the FLAC encoder's.
+std::atomic<int> stopSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
 
 extern "C" void RequestStop(int signal) {
-  stopSignal = signal;
+  stopSignal.store(signal);
 }
 
 struct StopSignal {
@@ -66,7 +69,7 @@ int Fail(int status, const std::string& message) {
 // The status and message of a run that failed: the signal's when one asked it to stop.
 int FailRun(int status, const std::string& message) {
   for (const StopSignal& s : kStopSignals)
-    if (stopSignal == s.signal)
+    if (stopSignal.load() == s.signal)
       return Fail(128 + s.signal, s.message);
   return Fail(status, message);
 }
@@ -165,7 +168,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
-    if (stopSignal)
+    if (stopSignal.load() != 0)
       throw std::runtime_error("interrupted");
     if (k > 0) {
       clock.Set(SimulatedFrameTime(k));
