@@ -150,13 +150,18 @@ std::string OutputFile::ErrorText() const {
   return CannotWrite(target_.name, error_);
 }
 
-void OutputFile::Commit() {
+void OutputFile::Close() {
   if (error_ != 0)
     throw std::runtime_error(ErrorText());
   const int closed = close(fd_);
   fd_ = -1;
   if (closed != 0)
     throw std::runtime_error(CannotWrite(target_.name, errno));
+}
+
+void OutputFile::Commit() {
+  if (fd_ >= 0)
+    Close();
   if (!temporary_.empty() && rename(temporary_.c_str(), target_.path.c_str()) != 0)
     throw std::runtime_error(CannotWrite(target_.name, errno));
   committed_ = true;

@@ -63,8 +63,11 @@ public:
   // "cannot write NAME: REASON" for the first failed write.
   std::string ErrorText() const;
 
-  // Closes the file and renames a temporary file into place. Throws std::runtime_error
-  // naming the file when a write failed or the file cannot be finished.
+  // Closes the file. Throws std::runtime_error naming the file when a write failed or the
+  // file cannot be finished.
+  void Close();
+  // Closes the file if open and renames a temporary file into place. Throws as Close does,
+  // or when the file cannot be put in place.
   void Commit();
 
 private:

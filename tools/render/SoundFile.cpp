@@ -246,7 +246,7 @@ void SoundFile::Flush() {
   pending_.clear();
 }
 
-void SoundFile::Commit() {
+void SoundFile::Finish() {
   Flush();
   if (encoder_ && !encoder_->Finish())
     throw std::runtime_error(WriteError());
@@ -256,6 +256,13 @@ void SoundFile::Commit() {
     if (closed != 0)
       throw std::runtime_error("cannot finish " + file_.Name());
   }
+  file_.Close();
+  finished_ = true;
+}
+
+void SoundFile::Commit() {
+  if (!finished_)
+    Finish();
   file_.Commit();
 }
 

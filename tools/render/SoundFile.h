@@ -33,7 +33,9 @@ public:
   SoundFile& operator=(const SoundFile&) = delete;
 
   void Write(const float* stereo, uint32_t frames);
-  // Flushes and closes the file and puts it in place. Throws std::runtime_error.
+  // Flushes and closes the file. Throws std::runtime_error.
+  void Finish();
+  // Finishes the file if need be and puts it in place. Throws std::runtime_error.
   void Commit();
 
 private:
@@ -54,6 +56,7 @@ private:
   SNDFILE* sound_ = nullptr; // null while a WAV streams to a FIFO
   std::unique_ptr<EncoderThread> encoder_;
   std::vector<int16_t> pending_; // interleaved samples not yet written
+  bool finished_ = false;
 };
 
 } // namespace orvalis::render

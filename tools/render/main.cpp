@@ -84,10 +84,11 @@ public:
     if (buffer_.size() >= kBufferBytes)
       Flush();
   }
-  void Commit() {
+  void Finish() {
     Flush();
-    file_.Commit();
+    file_.Close();
   }
+  void Commit() { file_.Commit(); }
 
 private:
   static constexpr size_t kBufferBytes = 1 << 16;
@@ -250,10 +251,15 @@ int Main(const std::vector<std::string>& args) {
 
   try {
     Render(options, dataFolder, sound.get(), events.get());
+    // Both are finished before either replaces a file, so that a failure leaves neither.
+    if (sound)
+      sound->Finish();
     if (events)
-      events->Commit();
+      events->Finish();
     if (sound)
       sound->Commit();
+    if (events)
+      events->Commit();
   } catch (const std::exception& e) {
     return FailRun(1, e.what());
   }
