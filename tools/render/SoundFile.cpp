@@ -9,6 +9,7 @@
 #include <bit>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -28,6 +29,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 constexpr size_t kFramesPerWrite = 44100;
+constexpr size_t kBytesPerWrite = 1 << 16;
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr uint64_t kBytesPerFrame = 4;
@@ -63,8 +65,9 @@ std::array<uint8_t, kWavHeaderBytes> WavHeader(uint64_t dataBytes) {
 
 } // namespace
 
-// Writes blocks of samples on a thread of its own, so that the FLAC encoder works on one
-// block while the next is mixed.
+// Writes blocks of samples on a thread of its own, so that the FLAC encoder works while
+// the next blocks are mixed. A few blocks may wait, so that an encoder about as fast as
+// the mix seldom holds it up.
 class EncoderThread {
 public:
   explicit EncoderThread(SNDFILE* sound) : sound_(sound), thread_([this] { Run(); }) {}
@@ -72,16 +75,20 @@ public:
   EncoderThread(const EncoderThread&) = delete;
   EncoderThread& operator=(const EncoderThread&) = delete;
 
-  // Takes the samples of block, leaving it empty with its capacity, once the thread has
-  // taken the block before. False when a write has failed.
+  // Takes the samples of block, once fewer than kWaiting blocks wait, and leaves block
+  // empty (with the capacity of one written before). False when a write has failed.
   bool Hand(std::vector<int16_t>& block) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !full_ || failed_; });
+    changed_.wait(lock, [this] { return waiting_.size() < kWaiting || failed_; });
     if (failed_)
       return false;
-    std::swap(block, waiting_);
+    waiting_.push_back(std::move(block));
     block.clear();
-    full_ = true;
+    if (!spare_.empty()) {
+      std::swap(block, spare_.back());
+      spare_.pop_back();
+      block.clear();
+    }
     changed_.notify_all();
     return true;
   }
@@ -89,8 +96,7 @@ public:
   // Waits until every block handed over is written. False when a write has failed.
   bool Finish() {
     {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !full_ || failed_; });
+      const std::lock_guard lock(mutex_);
       done_ = true;
       changed_.notify_all();
     }
@@ -100,21 +106,23 @@ public:
   }
 
 private:
+  static constexpr size_t kWaiting = 4;
+
   void Run() {
-    std::vector<int16_t> writing;
+    std::unique_lock lock(mutex_);
     for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return full_ || done_; });
-        if (!full_)
-          return;
-        std::swap(writing, waiting_);
-        full_ = false;
-        changed_.notify_all();
-      }
+      changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
+      if (waiting_.empty())
+        return;
+      std::vector<int16_t> writing = std::move(waiting_.front());
+      waiting_.pop_front();
+      changed_.notify_all();
+      lock.unlock();
       const auto frames = static_cast<sf_count_t>(writing.size() / kChannels);
-      if (sf_writef_short(sound_, writing.data(), frames) != frames) {
-        const std::lock_guard lock(mutex_);
+      const bool written = sf_writef_short(sound_, writing.data(), frames) == frames;
+      lock.lock();
+      spare_.push_back(std::move(writing));
+      if (!written) {
         failed_ = true;
         changed_.notify_all();
         return;
@@ -125,8 +133,8 @@ private:
   SNDFILE* sound_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<int16_t> waiting_; // handed over, not yet taken by the thread
-  bool full_ = false;
+  std::deque<std::vector<int16_t>> waiting_; // handed over, not yet written
+  std::vector<std::vector<int16_t>> spare_;  // written, kept for their capacity
   bool done_ = false;
   bool failed_ = false;
   std::thread thread_; // last, so that it starts once the rest is set up
@@ -144,6 +152,7 @@ SoundFile::Format SoundFile::FormatOf(const OutputTarget& target) {
 SoundFile::SoundFile(const OutputTarget& target, int64_t frames, uint64_t riffLimit)
     : format_(FormatOf(target)), file_(target) {
   pending_.reserve(kChannels * kFramesPerWrite);
+  unwritten_.reserve(2 * kBytesPerWrite);
   const uint64_t dataBytes = static_cast<uint64_t>(frames) * kBytesPerFrame;
   const bool rf64 = kWavHeaderBytes - 8 + dataBytes > riffLimit;
   if (format_ == Format::Wav && !file_.Seekable()) {
@@ -183,7 +192,7 @@ sf_count_t SoundFile::Length(void* self) {
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* self) {
   auto* sound = static_cast<SoundFile*>(self);
-  if (!sound->file_.Seekable())
+  if (!sound->file_.Seekable() || !sound->FlushBytes())
     return -1;
   const off_t at = lseek(sound->file_.Descriptor(), offset, whence);
   if (at < 0)
@@ -196,13 +205,29 @@ sf_count_t SoundFile::Read(void*, sf_count_t, void*) {
   return 0; // written only
 }
 
+// The FLAC encoder hands over a few hundred bytes at a time: they are gathered into
+// writes of kBytesPerWrite.
 sf_count_t SoundFile::WriteBytes(const void* data, sf_count_t bytes, void* self) {
   auto* sound = static_cast<SoundFile*>(self);
-  if (!sound->file_.Write(data, static_cast<size_t>(bytes)))
-    return 0;
+  const auto* at = static_cast<const uint8_t*>(data);
+  const auto size = static_cast<size_t>(bytes);
+  if (sound->unwritten_.empty() && size >= kBytesPerWrite) {
+    if (!sound->file_.Write(at, size))
+      return 0;
+  } else {
+    sound->unwritten_.insert(sound->unwritten_.end(), at, at + size);
+    if (sound->unwritten_.size() >= kBytesPerWrite && !sound->FlushBytes())
+      return 0;
+  }
   sound->position_ += bytes;
   sound->length_ = std::max(sound->length_, sound->position_);
   return bytes;
+}
+
+bool SoundFile::FlushBytes() {
+  const bool written = file_.Write(unwritten_.data(), unwritten_.size());
+  unwritten_.clear();
+  return written;
 }
 
 sf_count_t SoundFile::Tell(void* self) {
@@ -256,6 +281,7 @@ void SoundFile::Finish() {
     if (closed != 0)
       throw std::runtime_error("cannot finish " + file_.Name());
   }
+  FlushBytes();
   file_.Close();
   finished_ = true;
 }

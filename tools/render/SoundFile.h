@@ -47,13 +47,15 @@ private:
   static sf_count_t WriteBytes(const void* data, sf_count_t bytes, void* self);
   static sf_count_t Tell(void* self);
   void Flush();
+  bool FlushBytes(); // false when the write failed
   std::string WriteError() const;
 
   Format format_;
   OutputFile file_;
   int64_t position_ = 0; // of libsndfile's writes
   int64_t length_ = 0;
-  SNDFILE* sound_ = nullptr; // null while a WAV streams to a FIFO
+  std::vector<uint8_t> unwritten_; // libsndfile's bytes not yet written
+  SNDFILE* sound_ = nullptr;       // null while a WAV streams to a FIFO
   std::unique_ptr<EncoderThread> encoder_;
   std::vector<int16_t> pending_; // interleaved samples not yet written
   bool finished_ = false;
