@@ -25,10 +25,10 @@ TEST(CommandLine, HelpAndVersion) {
     std::string start; // what standard output begins with
   };
   const Case cases[] = {
-      {ORVALIS_RENDER, "--help", "usage: orvalis-render --track NAME|ROW"},
+      {ORVALIS_RENDER, "--help", "Usage: orvalis-render --track NAME|ROW"},
       {ORVALIS_RENDER, "--version", "orvalis-render " + kVersion + "\n"},
-      {ORVALIS_DEMO_DATA, "--help", "usage: orvalis-demo-data DIR"},
-      {ORVALIS_IMAGE, "--help", "usage: orvalis-image FILE"},
+      {ORVALIS_DEMO_DATA, "--help", "Usage: orvalis-demo-data DIR"},
+      {ORVALIS_IMAGE, "--help", "Usage: orvalis-image FILE"},
       {ORVALIS_IMAGE, "--version", "orvalis-image " + kVersion + "\n"},
       {ORVALIS_DEMO_DATA, "--version", "orvalis-demo-data " + kVersion + "\n"},
   };

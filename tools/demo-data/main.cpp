@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: orvalis-demo-data DIR [--short] [--seed N]\n"
+    "Usage: orvalis-demo-data DIR [--short] [--seed N]\n"
     "\n"
     "Writes DIR/M3DATA with a synthesised sound for every stem that Orvalis can play, and\n"
     "the files by which it recognises a game folder. Demo material only: nothing of the\n"

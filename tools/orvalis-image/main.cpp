@@ -20,7 +20,7 @@ using orvalis::TImageKind;
 using orvalis::TPixelLayout;
 
 constexpr const char* Usage =
-    "usage: orvalis-image FILE --kind png|jpg|zap|tga [--layout LAYOUT] [--out RAW]\n"
+    "Usage: orvalis-image FILE --kind png|jpg|zap|tga [--layout LAYOUT] [--out RAW]\n"
     "\n"
     "Loads FILE through the Orvalis image pipeline and prints\n"
     "  WIDTH HEIGHT BITSPERPIXEL HASALPHA RAWKIND\n"

@@ -9,7 +9,7 @@
 namespace orvalis::render {
 
 const char* const kRenderUsage =
-    "usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
+    "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
