@@ -11,6 +11,7 @@ namespace orvalis::render {
 const char* const kRenderUsage =
     "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
+    "                      [--at T:ACTION[,ACTION...]]...\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
@@ -20,6 +21,15 @@ const char* const kRenderUsage =
     "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
+    "  --at T:ACTION[,ACTION...]\n"
+    "                      at time T do what a user does in the window, the actions in\n"
+    "                      order, before that frame's engine tick; repeatable. T: 95s, 12m,\n"
+    "                      1h30m, 1.5s, plain seconds, or fN for frame N (60 a second)\n"
+    "                      inside the run. ACTION, with R a row 0..26:\n"
+    "                        select:R  unselect  play  pause  stop  dblclick:R\n"
+    "                        key:enter|space|left|right|up|down|a..z\n"
+    "                        rename:R:TEXT  restore:R  autoadvance  volume:0..10000\n"
+    "                      Renames last for the run only.\n"
     "  --help, --version\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
@@ -89,6 +99,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.out = value();
     } else if (arg == "--events") {
       options.events = value();
+    } else if (arg == "--at") {
+      options.inputs.push_back(ParseTimedInput(value()));
     } else if (arg == "--progress") {
       options.progress = true;
       options.progressGiven = true;
@@ -98,6 +110,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
   }
   if (!trackGiven && !options.help && !options.version)
     throw std::invalid_argument("--track is required");
+  for (const TimedInput& input : options.inputs)
+    CheckInsideRun(input, options.seconds * 60);
   return options;
 }
 
