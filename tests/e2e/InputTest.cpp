@@ -298,6 +298,14 @@ const InputScript kScripts[] = {
      {{"21600 autoadvance 1"},
       {"43260 section 1 720"},
       {"44460 release MA_M2_ostinato", "44460 release MA_M2_pad", "44460 play 11"}}},
+    {"unchecking Auto advance leaves a pending advance",
+     10,
+     "13m",
+     {"--auto-advance", "--at", "12m5s:autoadvance"},
+     {"10", "11"},
+     {{"43260 section 1 720"},
+      {"43500 autoadvance 0"},
+      {"44460 release MA_M2_ostinato", "44460 release MA_M2_pad", "44460 play 11"}}},
     {"Auto advance switched off mid-section gives an interlude",
      10,
      "13m",
@@ -314,6 +322,16 @@ INSTANTIATE_TEST_SUITE_P(E2e, Input, ::testing::ValuesIn(kScripts),
                                c = '_';
                            return name;
                          });
+
+TEST(Input, HelpNamesEveryAction) {
+  const fs::path dir = ScratchFolder();
+  const ToolResult run = RunTool(ORVALIS_RENDER, {"--help"}, dir);
+  ASSERT_EQ(run.status, 0);
+  for (const char* text : {"--at T:ACTION[,ACTION...]", "select:R", "unselect", "play", "pause",
+                           "stop", "dblclick:R", "key:enter|space|left|right|up|down|a..z",
+                           "rename:R:TEXT", "restore:R", "autoadvance", "volume:0..10000", "fN"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
 
 TEST(Input, EverySpellingOfATimeNamesItsFrame) {
   const fs::path dir = ScratchFolder();

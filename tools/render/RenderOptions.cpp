@@ -22,14 +22,15 @@ const char* const kRenderUsage =
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
     "  --at T:ACTION[,ACTION...]\n"
-    "                      at time T do what a user does in the window, the actions in\n"
-    "                      order, before that frame's engine tick; repeatable. T: 95s, 12m,\n"
-    "                      1h30m, 1.5s, plain seconds, or fN for frame N (60 a second)\n"
-    "                      inside the run. ACTION, with R a row 0..26:\n"
+    "                      at time T, before that frame's engine tick, do in order what a\n"
+    "                      user does in the window; repeatable. T: 95s, 12m, 1h30m, 1.5s,\n"
+    "                      plain seconds, or fN for frame N (60 a second), inside the run.\n"
+    "                      ACTION (R a row 0..26):\n"
     "                        select:R  unselect  play  pause  stop  dblclick:R\n"
     "                        key:enter|space|left|right|up|down|a..z\n"
-    "                        rename:R:TEXT  restore:R  autoadvance  volume:0..10000\n"
-    "                      Renames last for the run only.\n"
+    "                        rename:R:TEXT (no comma, tab or line break)  restore:R\n"
+    "                        autoadvance  volume:0..10000\n"
+    "                      Renames last for this run only.\n"
     "  --help, --version\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
