@@ -47,7 +47,7 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The argument as it can stand in a one-line message: tabs and line breaks written out.
+// A message as it can stand on one line: tabs and line breaks written out.
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -110,14 +110,13 @@ UserAction ParseAction(std::string_view text) {
       continue;
     UserAction action;
     action.kind = spelling.kind;
-    if (spelling.takes == Takes::Nothing) {
-      if (colon != std::string_view::npos)
-        throw std::invalid_argument(std::string(name) + " takes no value");
-      return action;
-    }
-    if (colon == std::string_view::npos)
-      throw std::invalid_argument(std::string(name) + " needs a value");
+    if ((spelling.takes == Takes::Nothing) != (colon == std::string_view::npos))
+      throw std::invalid_argument(std::string(name) + (spelling.takes == Takes::Nothing
+                                                           ? " takes no value"
+                                                           : " needs a value"));
     switch (spelling.takes) {
+    case Takes::Nothing:
+      break;
     case Takes::Row:
       action.value = Row(rest);
       break;
@@ -127,7 +126,7 @@ UserAction ParseAction(std::string_view text) {
     case Takes::Volume:
       action.value = Volume(rest);
       break;
-    default: {
+    case Takes::RowAndName: {
       const size_t split = rest.find(':');
       if (split == std::string_view::npos)
         throw std::invalid_argument("rename needs a row and a name (rename:R:TEXT)");
@@ -218,7 +217,7 @@ TimedInput ParseTimedInput(const std::string& argument) {
       actions.remove_prefix(comma + 1);
     }
   } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument("--at \"" + Printable(argument) + "\": " + e.what());
+    throw std::invalid_argument(Printable("--at \"" + argument + "\": " + e.what()));
   }
   return input;
 }
@@ -227,9 +226,9 @@ void CheckInsideRun(const TimedInput& input, int64_t frames) {
   if (input.frame >= 1 && input.frame < frames)
     return;
   const std::string time = input.argument.substr(0, input.argument.find(':'));
-  throw std::invalid_argument("--at \"" + Printable(input.argument) + "\": " + time + " is frame " +
-                              std::to_string(input.frame) + ", outside the run (frames 1 to " +
-                              std::to_string(frames - 1) + ")");
+  throw std::invalid_argument(Printable(
+      "--at \"" + input.argument + "\": " + time + " is frame " + std::to_string(input.frame) +
+      ", outside the run (frames 1 to " + std::to_string(frames - 1) + ")"));
 }
 
 void Perform(const UserAction& action, Player& player, TrackNames& names) {
