@@ -25,12 +25,10 @@ const char* const kRenderUsage =
     "                      at time T, before that frame's engine tick, do in order what a\n"
     "                      user does in the window; repeatable. T: 95s, 12m, 1h30m, 1.5s,\n"
     "                      plain seconds, or fN for frame N (60 a second), inside the run.\n"
-    "                      ACTION (R a row 0..26):\n"
-    "                        select:R  unselect  play  pause  stop  dblclick:R\n"
-    "                        key:enter|space|left|right|up|down|a..z\n"
-    "                        rename:R:TEXT (no comma, tab or line break)  restore:R\n"
-    "                        autoadvance  volume:0..10000\n"
-    "                      Renames last for this run only.\n"
+    "                      ACTION, with R a row 0..26: select:R, unselect, play, pause,\n"
+    "                      stop, dblclick:R, key:enter|space|left|right|up|down|a..z,\n"
+    "                      rename:R:TEXT (no comma, tab or line break), restore:R,\n"
+    "                      autoadvance, volume:0..10000. Renames last for this run only.\n"
     "  --help, --version\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
