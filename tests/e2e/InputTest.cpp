@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
@@ -343,7 +342,7 @@ TEST(Input, EverySpellingOfATimeNamesItsFrame) {
   }
 }
 
-// Sample frames of block k.
+// Where block k begins in interleaved stereo samples.
 size_t At(int64_t block) {
   return static_cast<size_t>(block * 735 * 2);
 }
@@ -386,8 +385,9 @@ TEST(Input, PauseSilencesTheSoundAndResumesWhereItStood) {
     for (size_t i = 0; i < difference.size(); ++i)
       difference[i] = paused.samples[At(180 + block) + i] - plain.samples[At(120 + block) + i];
     const double off = Rms(difference, 0, difference.size());
-    // The fade-in's rest is a new slide from the paused volume, a few per cent off.
-    EXPECT_LE(off, block < 130 ? 0.05 * expected + 1e-6 : 0.0)
+    // The fade-in's last 60 ticks (120 frames) are a new slide from the paused volume, a
+    // few per cent off the plain one; after it the samples are the same.
+    EXPECT_LE(off, block < 125 ? 0.05 * expected + 1e-6 : 0.0)
         << "block " << 120 + block << ": " << actual << " against " << expected;
   }
   // The same input gives the same bytes.
@@ -408,12 +408,17 @@ TEST(Input, VolumeZeroSilencesAndFullVolumeRestores) {
   const ParsedLog log = ParseRenderLog(ReadBytes(dir / "v.log"));
   ASSERT_EQ(log.error, "");
   EXPECT_EQ(FirstFieldsOf(log.events, "volume"), (Lines{"0", "10000"}));
-  const std::vector<float> before(plain.samples.begin(), plain.samples.begin() + At(600));
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), changed.samples.begin()));
+  ASSERT_EQ(changed.samples.size(), plain.samples.size());
+  auto same = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (changed.samples[i] != plain.samples[i])
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(same(0, At(600)));
   EXPECT_GT(Rms(plain.samples, At(600), At(1200)), 0.001);
   EXPECT_EQ(Rms(changed.samples, At(600), At(1200)), 0.0);
-  EXPECT_TRUE(std::equal(plain.samples.begin() + At(1200), plain.samples.end(),
-                         changed.samples.begin() + At(1200)));
+  EXPECT_TRUE(same(At(1200), plain.samples.size()));
 }
 
 } // namespace
