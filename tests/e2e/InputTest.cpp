@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -330,6 +331,30 @@ TEST(Input, HelpNamesEveryAction) {
                            "stop", "dblclick:R", "key:enter|space|left|right|up|down|a..z",
                            "rename:R:TEXT", "restore:R", "autoadvance", "volume:0..10000", "fN"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+// Renames live in the run's track list only: the user's names file is neither read nor
+// written, and nothing else appears in the home folder.
+TEST(Input, RenamesNeverReachTheSettingsFiles) {
+  const fs::path dir = ScratchFolder();
+  const fs::path home = dir / "home";
+  const fs::path settings = home / ".local/share/Thandry/Orvalis/config.ini";
+  fs::create_directories(settings.parent_path());
+  const std::string text = "[Tracks]\nMENU=Title music\n";
+  std::ofstream(settings) << text;
+  const fs::path log = dir / "run.log";
+  const ToolResult run =
+      RunTool(ORVALIS_RENDER,
+              {"--track", "MENU", "--duration", "10s", "--data-folder", E2E_DEMO_DIR, "--events",
+               log.string(), "--at", "2s:rename:0:Other,rename:3:Mine", "--at", "3s:restore:0"},
+              dir, std::vector<std::string>{"HOME=" + home.string(), "PATH=/usr/bin:/bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string events = ReadBytes(log);
+  EXPECT_NE(events.find("\n120\tcaption\tOther\n180\tcaption\tMENU\n"), std::string::npos)
+      << events;
+  EXPECT_EQ(events.find("Title music"), std::string::npos);
+  EXPECT_EQ(ReadBytes(settings), text);
+  EXPECT_EQ(FilesBelow(home), std::vector<fs::path>{".local/share/Thandry/Orvalis/config.ini"});
 }
 
 TEST(Input, EverySpellingOfATimeNamesItsFrame) {
