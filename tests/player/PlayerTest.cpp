@@ -12,7 +12,8 @@ struct PlayerTest : ::testing::Test {
     h.player.FormKeyDown(key);
     return key;
   }
-  StemSlot slot; // a stem of the test's own, outliving the voices
+  StemSlot slot; // stems of the test's own, outliving the voices
+  StemSlot loopSlot;
   TrackHarness h;
 };
 
@@ -121,7 +122,6 @@ TEST_F(PlayerTest, AStopThatEndsAPauseCountsNoneOfThePause) {
 TEST_F(PlayerTest, HandlersApplyPendingNoticesFirst) {
   h.AddStem("LEIS_once", 1.0);
   h.AddStem("LEIS_loop", 1.0);
-  StemSlot loopSlot;
   h.Play(8);
   slot.Request();
   PlayOnce(h.engine, "LEIS_once", slot, 50);
