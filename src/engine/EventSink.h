@@ -37,6 +37,10 @@ public:
   virtual void Played(int32_t row) { (void)row; }
   virtual void Stopped() {}
   virtual void CaptionChanged(const std::string& text) { (void)text; }
+  virtual void Paused() {}
+  virtual void Resumed() {}
+  virtual void AutoAdvanceSet(uint8_t value) { (void)value; }
+  virtual void VolumeChanged(int32_t position) { (void)position; }
 };
 
 } // namespace orvalis

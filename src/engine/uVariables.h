@@ -38,6 +38,10 @@ public:
   void StartClock();
   void ResumeClock();
   void EngineTick();
+  // Applies the end and loop-pass notices the audio library has raised so far, in the order
+  // they came. EngineTick does this first; so does every handler of the window before it
+  // touches a voice, so that user input sees each voice as its stream stands.
+  void ApplyNotices();
   uint32_t RandomBelow(uint32_t range);
 
   // A new voice on ActiveVoices for the stem `name`, its file resolved under DataFolder.
@@ -71,7 +75,6 @@ public:
   InterludeStems Interlude;
 
 private:
-  void ApplyNotices();
   void CountTime();
   void AfterVoices();
   void ShowTrack(int32_t row);

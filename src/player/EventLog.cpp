@@ -47,4 +47,20 @@ void EventLog::CaptionChanged(const std::string& text) {
   Add({"caption", text});
 }
 
+void EventLog::Paused() {
+  Add({"pause"});
+}
+
+void EventLog::Resumed() {
+  Add({"resume"});
+}
+
+void EventLog::AutoAdvanceSet(uint8_t value) {
+  Add({"autoadvance", std::to_string(value)});
+}
+
+void EventLog::VolumeChanged(int32_t position) {
+  Add({"volume", std::to_string(position)});
+}
+
 } // namespace orvalis

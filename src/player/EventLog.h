@@ -12,7 +12,7 @@ namespace orvalis {
 // number first, in the order they happen:
 //   k play ROW | k stop | k start NAME once VOL | k start NAME loop VOL FADEIN HOLD FADEOUT
 //   k missing NAME | k fade NAME TICKS | k release NAME | k section PHASE COUNTDOWN
-//   k caption TEXT
+//   k caption TEXT | k pause | k resume | k autoadvance 0|1 | k volume POSITION
 class EventLog final : public EventSink {
 public:
   // The frame the following events belong to; the driver sets it before each frame.
@@ -28,6 +28,10 @@ public:
   void Played(int32_t row) override;
   void Stopped() override;
   void CaptionChanged(const std::string& text) override;
+  void Paused() override;
+  void Resumed() override;
+  void AutoAdvanceSet(uint8_t value) override;
+  void VolumeChanged(int32_t position) override;
 
   const std::vector<std::string>& Lines() const { return lines_; }
   void Clear() { lines_.clear(); }

@@ -45,15 +45,17 @@ void Player::Repaint() {
     onRepaint();
 }
 
+// The play event comes first, also when Play only resumes the paused row.
 void Player::PlayButtonClick() {
   const int32_t row = selectedRow_;
   if (row < 0)
     return;
+  engine_.Events().Played(row);
+  engine_.ApplyNotices();
   if (Paused() && row == currentTrack_) {
-    PauseButtonClick();
+    PauseButtonClick(); // resumes; a pending advance stays pending
     return;
   }
-  engine_.Events().Played(row);
   // A new start replaces whatever advance the old track had asked for.
   advancePending_ = 0;
   if (Paused())
@@ -73,19 +75,23 @@ void Player::PlayButtonClick() {
 }
 
 void Player::PauseButtonClick() {
+  engine_.ApplyNotices();
   if (!Paused()) {
     if (currentTrack_ == -1)
       return;
+    engine_.Events().Paused();
     engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Pause(); });
     frameTimerEnabled_ = false;
     return;
   }
+  engine_.Events().Resumed();
   frameTimerEnabled_ = true;
   engine_.ResumeClock();
   engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Resume(); });
 }
 
 void Player::StopButtonClick() {
+  engine_.ApplyNotices();
   engine_.Events().Stopped();
   // After a Stop nothing may start by itself.
   advancePending_ = 0;
@@ -95,7 +101,13 @@ void Player::StopButtonClick() {
   transportEnabled_ = false;
   engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Stop(); });
   engine_.CurrentScript = nullptr;
-  frameTimerEnabled_ = true;
+  // A Stop that ends a pause restarts the clock from now, as a resume does; otherwise the
+  // next tick would count the whole pause at once, and the next track would skip its start
+  // wait and fire its waiting pickers together.
+  if (Paused()) {
+    frameTimerEnabled_ = true;
+    engine_.ResumeClock();
+  }
   SetNowPlayingText("");
 }
 
@@ -177,9 +189,22 @@ void Player::LetterSearch(char letter) {
 
 void Player::VolumeBarChange(int position) {
   engine_.Audio().SetGlobalStreamVolume(static_cast<uint32_t>(position < 0 ? 0 : position));
+  if (position == reportedVolume_)
+    return;
+  reportedVolume_ = position;
+  engine_.Events().VolumeChanged(position);
 }
 
 void Player::AutoAdvanceItemClick(bool checked) {
+  SetAutoAdvanceChecked(checked);
+  engine_.Events().AutoAdvanceSet(engine_.AutoAdvance);
+}
+
+bool Player::AutoAdvanceChecked() const {
+  return engine_.AutoAdvance != 0;
+}
+
+void Player::SetAutoAdvanceChecked(bool checked) {
   engine_.AutoAdvance = checked ? 1 : 0;
 }
 

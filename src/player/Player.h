@@ -41,7 +41,13 @@ public:
   // Sets key to 0 when the key is consumed, so the list does not handle it again.
   void FormKeyDown(uint16_t& key);
   void VolumeBarChange(int position);
+  // Options > Auto advance, after the item has toggled its check mark to `checked`.
   void AutoAdvanceItemClick(bool checked);
+  // The item's check mark, which AutoAdvance mirrors.
+  bool AutoAdvanceChecked() const;
+  // The check mark the item starts with (the render's --auto-advance); not a click, so no
+  // event is reported.
+  void SetAutoAdvanceChecked(bool checked);
 
   // The track list.
   int32_t SelectedRow() const { return selectedRow_; }
@@ -84,6 +90,7 @@ private:
   bool frameTimerEnabled_ = true;
   int32_t currentTrack_ = -1;
   uint8_t advancePending_ = 0;
+  int32_t reportedVolume_ = 10000; // the bar's position as last reported; it starts full
 };
 
 } // namespace orvalis

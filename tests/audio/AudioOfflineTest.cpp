@@ -188,6 +188,32 @@ TEST_F(AudioOffline, PauseKeepsThePositionAndTheSlide) {
   EXPECT_EQ(Render(1)[0], RampSample(0));
 }
 
+// A paused loop raises no loop-pass notice, mixed or skipped; after the resume its pass
+// ends when the rest of the file has played.
+TEST_F(AudioOffline, APausedLoopRaisesNoNotice) {
+  for (const bool mix : {true, false}) {
+    SCOPED_TRACE(mix ? "mixed" : "skipped");
+    const StreamHandle stream = Ramp(1000);
+    audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
+    audio.ChannelSetLoop(stream, true);
+    audio.ChannelPlay(stream, true);
+    auto play = [&](uint32_t frames) {
+      if (mix)
+        Render(frames);
+      else
+        audio.Skip(frames);
+      return Drain(notices).size();
+    };
+    EXPECT_EQ(play(600), 0u);
+    audio.ChannelPause(stream);
+    EXPECT_EQ(play(20000), 0u);
+    audio.ChannelPlay(stream, false);
+    EXPECT_EQ(play(399), 0u);
+    EXPECT_EQ(play(1), 1u);
+    audio.StreamFree(stream);
+  }
+}
+
 TEST_F(AudioOffline, StopAndFreeSilenceAtOnceAndRaiseNothingMore) {
   for (const bool free : {false, true}) {
     const StreamHandle stream = Ramp(1000);

@@ -1,4 +1,4 @@
-// The event logs of two short runs on the short demo data of seed 1, kept in golden/ and
+// The event logs of three runs on the short demo data of seed 1, kept in golden/ and
 // compared byte for byte, so that any change of behaviour shows. ORVALIS_UPDATE_GOLDEN=1
 // rewrites them instead (see CMakeLists.txt).
 
@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct GoldenCase {
+  const char* name;
   const char* file;
   std::vector<std::string> args;
 };
@@ -67,12 +68,34 @@ TEST_P(GoldenLog, MatchesTheKeptLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, GoldenLog,
-    ::testing::Values(GoldenCase{"MA_M2-3m.log", {"--track", "MA_M2", "--duration", "3m"}},
-                      GoldenCase{"MENU-3m-auto-advance.log",
-                                 {"--track", "MENU", "--duration", "3m", "--auto-advance"}}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) {
-      return info.index == 0 ? std::string("MA_M2") : std::string("MENU_AutoAdvance");
-    });
+    ::testing::Values(GoldenCase{"MA_M2", "MA_M2-3m.log", {"--track", "MA_M2", "--duration", "3m"}},
+                      GoldenCase{"MENU_AutoAdvance",
+                                 "MENU-3m-auto-advance.log",
+                                 {"--track", "MENU", "--duration", "3m", "--auto-advance"}},
+                      // A user's ten minutes: pause and resume, the volume, a rename of the playing
+                      // row, Play during a fade, Auto advance, letter search, Left while paused,
+                      // Restore, Stop, a double click and Right.
+                      GoldenCase{"MA_M2_Input",
+                                 "MA_M2-10m-input.log",
+                                 {"--track",    "MA_M2",
+                                  "--duration", "10m",
+                                  "--at",       "20s:pause",
+                                  "--at",       "25s:key:space",
+                                  "--at",       "40s:volume:2500",
+                                  "--at",       "1m:rename:10:Harbour",
+                                  "--at",       "1m30s:key:down,key:enter",
+                                  "--at",       "1m31s:select:10,play",
+                                  "--at",       "2m30s:key:space",
+                                  "--at",       "3m:autoadvance",
+                                  "--at",       "3m30s:key:m,key:enter",
+                                  "--at",       "4m:pause",
+                                  "--at",       "4m30s:key:left",
+                                  "--at",       "5m:restore:10,key:up,key:up",
+                                  "--at",       "6m:volume:10000",
+                                  "--at",       "7m:stop",
+                                  "--at",       "7m30s:dblclick:0",
+                                  "--at",       "8m:rename:0:Title,key:right"}}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvalis::e2e

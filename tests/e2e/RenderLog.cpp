@@ -34,16 +34,18 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-// The fields of each kind: 'n' a number up to 65535, 'r' a row, 'O' the word "once", 'L' the
-// word "loop", 's' any text on one line.
+// The fields of each kind: 'n' a number up to 65535, 'r' a row, 'b' 0 or 1, 'v' a volume
+// position up to 10000, 'O' the word "once", 'L' the word "loop", 's' any text on one line.
 bool FieldsFit(const std::string& kind, const std::vector<std::string>& fields) {
   struct Layout {
     const char* kind;
     std::string_view fields;
   };
   static constexpr Layout kLayouts[] = {
-      {"play", "r"},  {"stop", ""},     {"start", "sOn"},  {"start", "sLnnnn"}, {"missing", "s"},
-      {"fade", "sn"}, {"release", "s"}, {"section", "nn"}, {"caption", "s"},
+      {"play", "r"},    {"stop", ""},   {"start", "sOn"}, {"start", "sLnnnn"},
+      {"missing", "s"}, {"fade", "sn"}, {"release", "s"}, {"section", "nn"},
+      {"caption", "s"}, {"pause", ""},  {"resume", ""},   {"autoadvance", "b"},
+      {"volume", "v"},
   };
   auto fits = [&](char type, const std::string& field) {
     switch (type) {
@@ -51,6 +53,10 @@ bool FieldsFit(const std::string& kind, const std::vector<std::string>& fields) 
       return IsNumber(field, 65535);
     case 'r':
       return IsNumber(field, kTrackCount - 1);
+    case 'b':
+      return IsNumber(field, 1);
+    case 'v':
+      return IsNumber(field, 10000);
     case 'O':
       return field == "once";
     case 'L':
@@ -116,12 +122,26 @@ std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int
     faults.push_back("the log does not open with \"0 play " + std::to_string(row) + "\"");
   std::map<std::string, int> sounding;
   std::string awaitedCaption;
+  bool paused = false;
+  // Whether event i belongs to a Stop: the stop itself, or the releases right after it.
+  auto inStop = [&](size_t i) {
+    while (i > 0 && events[i].kind == "release" && events[i - 1].frame == events[i].frame)
+      --i;
+    return events[i].kind == "stop";
+  };
   for (size_t i = 0; i < events.size(); ++i) {
     const LogEvent& e = events[i];
     if (e.frame >= blocks)
       fault(i, "after the last frame");
     if (i > 0 && e.frame < events[i - 1].frame)
       fault(i, "frame goes back");
+    if (paused && (e.kind == "start" || e.kind == "fade" || e.kind == "release" ||
+                   e.kind == "section" || e.kind == "missing"))
+      fault(i, e.kind + " while paused");
+    if (e.kind == "pause")
+      paused = true;
+    else if (e.kind == "resume" || e.kind == "stop")
+      paused = false;
     if (e.kind == "start") {
       ++sounding[e.fields[0]];
     } else if (e.kind == "release" || e.kind == "fade") {
@@ -131,9 +151,19 @@ std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int
         --sounding[e.fields[0]];
     } else if (e.kind == "play") {
       awaitedCaption = DefaultTrackNames[static_cast<size_t>(std::stoi(e.fields[0]))];
+    } else if (e.kind == "stop") {
+      // A Stop that Play presses to end a pause comes right after its play line; the new
+      // track's caption is still to come.
+      if (i == 0 || events[i - 1].kind != "play" || events[i - 1].frame != e.frame)
+        awaitedCaption.clear();
     } else if (e.kind == "caption") {
       const std::string& text = e.fields[0];
-      if (text.empty() ? i == 0 || events[i - 1].kind != "stop" : !IsTrackName(text))
+      if (text.empty()) {
+        if (i == 0 || !inStop(i - 1))
+          fault(i, "empty caption without a stop");
+        continue;
+      }
+      if (!IsTrackName(text))
         fault(i, "caption \"" + text + "\" names no row");
       if (!awaitedCaption.empty() && text != awaitedCaption)
         fault(i, "caption \"" + text + "\" after playing " + awaitedCaption);

@@ -22,11 +22,12 @@ struct ParsedLog {
 // kind and that kind's number of fields, numbers where numbers belong.
 ParsedLog ParseRenderLog(const std::string& text);
 
-// What holds in every run of `blocks` frames that started with row: frames in order and
-// inside the run, the run opens with "0 play ROW", every release and fade follows a start of
-// that stem that has not yet been released, captions name track-table rows (or are empty,
-// right after a stop), and the first caption after "play N" is row N's name. Returns one
-// message per broken rule.
+// What holds in every run of `blocks` frames that started with row and renamed no track:
+// frames in order and inside the run, the run opens with "0 play ROW", every release and
+// fade follows a start of that stem that has not yet been released, nothing starts, fades,
+// ends or switches sections while paused, captions name track-table rows (or are empty, at
+// a stop after its releases), and the first caption after "play N" is row N's name unless
+// a stop came between. Returns one message per broken rule.
 std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int32_t row,
                                         int64_t blocks);
 

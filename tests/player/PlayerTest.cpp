@@ -12,7 +12,8 @@ struct PlayerTest : ::testing::Test {
     h.player.FormKeyDown(key);
     return key;
   }
-  StemSlot slot; // a stem of the test's own, outliving the voices
+  StemSlot slot; // stems of the test's own, outliving the voices
+  StemSlot loopSlot;
   TrackHarness h;
 };
 
@@ -71,20 +72,72 @@ TEST_F(PlayerTest, PauseStopsTheTimerAndResumeRestartsIt) {
 TEST_F(PlayerTest, PauseWhileStoppedDoesNothing) {
   h.player.PauseButtonClick();
   EXPECT_FALSE(h.player.Paused());
+  EXPECT_TRUE(h.events.Lines().empty());
 }
 
+// Play writes its line before anything else, also when it only resumes the paused row.
 TEST_F(PlayerTest, PlayOnThePausedRowResumesAndOnAnotherRowStartsIt) {
   h.Play(8);
   h.player.PauseButtonClick();
+  h.player.SetAdvancePending(1);
   h.player.PlayButtonClick(); // still row 8 selected
   EXPECT_FALSE(h.player.Paused());
-  EXPECT_EQ(h.events.Lines().size(), 1u); // no second play, no stop
+  EXPECT_EQ(h.player.AdvancePending(), 1); // a resume is no new start
+  EXPECT_EQ(h.events.Lines(),
+            (std::vector<std::string>{"0\tplay\t8", "0\tpause", "0\tplay\t8", "0\tresume"}));
 
+  h.events.Clear();
   h.player.PauseButtonClick();
   h.Play(9);
   EXPECT_FALSE(h.player.Paused());
   EXPECT_EQ(h.player.CurrentTrack(), 9);
-  EXPECT_EQ(h.events.Lines(), (std::vector<std::string>{"0\tplay\t8", "0\tplay\t9", "0\tstop"}));
+  EXPECT_EQ(h.events.Lines(), (std::vector<std::string>{"0\tpause", "0\tplay\t9", "0\tstop"}));
+}
+
+// Ten minutes paused, then a Stop ends the pause (pressed, or by Play of another row): the
+// next track still waits its start second, as it would after a resume.
+TEST_F(PlayerTest, AStopThatEndsAPauseCountsNoneOfThePause) {
+  for (bool byPlay : {false, true}) {
+    SCOPED_TRACE(byPlay ? "Play of another row" : "Stop");
+    TrackHarness t;
+    t.Play(8);
+    t.RunSeconds(3);
+    t.player.PauseButtonClick();
+    t.RunSeconds(600);
+    if (!byPlay)
+      t.player.StopButtonClick();
+    t.Play(9);
+    EXPECT_EQ(t.engine.SectionCountdown, 1);
+    t.RunFrames(1);
+    EXPECT_EQ(t.engine.SectionCountdown, 1) << "the pause was counted as seconds";
+    EXPECT_LE(t.engine.TickDelta, 2) << "the pause was counted as ticks";
+    EXPECT_EQ(t.player.NowPlayingText(), "");
+    t.RunSeconds(1);
+    EXPECT_EQ(t.player.NowPlayingText(), "MA_M1");
+  }
+}
+
+// A stream that ended, and one that passed its loop, in the block before the click: Pause
+// sees both notices before it touches the voices.
+TEST_F(PlayerTest, HandlersApplyPendingNoticesFirst) {
+  h.AddStem("LEIS_once", 1.0);
+  h.AddStem("LEIS_loop", 1.0);
+  h.Play(8);
+  slot.Request();
+  PlayOnce(h.engine, "LEIS_once", slot, 50);
+  loopSlot.Request();
+  PlayLoop(h.engine, "LEIS_loop", loopSlot, 50, 0, HoldForever, 0);
+  h.RunTo(60); // the 60th block of 735 sample frames mixes the last sample of both files
+  TVoice* once = slot.Voice();
+  ASSERT_NE(once, nullptr);
+  ASSERT_EQ(once->State, vsHolding); // the notices wait for the next frame
+  ASSERT_TRUE(loopSlot.HoldsVoice());
+  h.player.PauseButtonClick();
+  EXPECT_EQ(once->State, vsFadingOut);
+  EXPECT_TRUE(loopSlot.IsLoopPassed());
+  h.player.PauseButtonClick();
+  h.RunFrames(1);
+  EXPECT_TRUE(slot.IsIdle()) << "the ended voice is released at the first Update";
 }
 
 TEST_F(PlayerTest, StopWhilePausedEndsThePauseAndGreysTheTransport) {
@@ -249,11 +302,27 @@ TEST_F(PlayerTest, AdvanceFollowsTheFirstRowCarryingTheShownName) {
   EXPECT_EQ(h.player.CurrentTrack(), 3);
 }
 
+// The bar starts full; a position is reported when it differs from the last one reported.
 TEST_F(PlayerTest, VolumeBarSetsTheGlobalStreamVolume) {
+  h.player.VolumeBarChange(10000);
+  EXPECT_TRUE(h.events.Lines().empty());
   h.player.VolumeBarChange(0);
   EXPECT_EQ(h.audio.globalVolume, 0u);
+  h.player.VolumeBarChange(0);
   h.player.VolumeBarChange(10000);
   EXPECT_EQ(h.audio.globalVolume, 10000u);
+  EXPECT_EQ(h.events.Lines(), (std::vector<std::string>{"0\tvolume\t0", "0\tvolume\t10000"}));
+}
+
+TEST_F(PlayerTest, AutoAdvanceItemSetsAndReportsTheMirror) {
+  h.player.SetAutoAdvanceChecked(true); // the check mark at start is no click
+  EXPECT_EQ(h.engine.AutoAdvance, 1);
+  EXPECT_TRUE(h.events.Lines().empty());
+  h.player.AutoAdvanceItemClick(false);
+  EXPECT_EQ(h.engine.AutoAdvance, 0);
+  EXPECT_FALSE(h.player.AutoAdvanceChecked());
+  h.player.AutoAdvanceItemClick(true);
+  EXPECT_EQ(h.events.Lines(), (std::vector<std::string>{"0\tautoadvance\t0", "0\tautoadvance\t1"}));
 }
 
 TEST_F(PlayerTest, CaptionEventsOnlyWhenTheTextChanges) {

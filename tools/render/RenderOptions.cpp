@@ -11,6 +11,7 @@ namespace orvalis::render {
 const char* const kRenderUsage =
     "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
+    "                      [--at T:ACTION[,ACTION...]]...\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
@@ -20,6 +21,14 @@ const char* const kRenderUsage =
     "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
+    "  --at T:ACTION[,ACTION...]\n"
+    "                      at time T, before that frame's engine tick, do in order what a\n"
+    "                      user does in the window; repeatable. T: 95s, 12m, 1h30m, 1.5s,\n"
+    "                      plain seconds, or fN for frame N (60 a second), inside the run.\n"
+    "                      ACTION, with R a row 0..26: select:R, unselect, play, pause,\n"
+    "                      stop, dblclick:R, key:enter|space|left|right|up|down|a..z,\n"
+    "                      rename:R:TEXT (no comma, tab or line break), restore:R,\n"
+    "                      autoadvance, volume:0..10000. Renames last for this run only.\n"
     "  --help, --version\n"
     "\n"
     "At least one of --out and --events is needed. A FIFO or a device (/dev/null) is written\n"
@@ -94,6 +103,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.out = value();
     } else if (arg == "--events") {
       options.events = value();
+    } else if (arg == "--at") {
+      options.inputs.push_back(ParseTimedInput(value()));
     } else if (arg == "--progress") {
       options.progress = true;
       options.progressGiven = true;
@@ -107,6 +118,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     return options;
   if (!trackGiven)
     throw std::invalid_argument("--track is required (see --help)");
+  for (const TimedInput& input : options.inputs)
+    CheckInsideRun(input, options.seconds * 60);
   if (options.out.empty() && options.events.empty())
     throw std::invalid_argument("nothing to write: give --out, --events or both");
   return options;

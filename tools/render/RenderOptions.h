@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "UserInput.h"
+
 namespace orvalis::render {
 
 struct RenderOptions {
@@ -18,6 +20,7 @@ struct RenderOptions {
   bool progressGiven = false;
   bool help = false;
   bool version = false;
+  std::vector<TimedInput> inputs; // --at, in command-line order
 };
 
 // Parses the command line (without the program name). Throws std::invalid_argument with a

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/SpecialFolders.h"
 #include "player/EventLog.h"
 #include "player/Player.h"
+#include "player/TrackNames.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis::render {
@@ -146,8 +148,9 @@ private:
   bool lineOpen_ = false;
 };
 
-// Frame 0 selects the row and presses Play; frame k >= 1 runs EngineTick at
-// ceil(k * 10^9 / 60) ns; after each frame exactly 735 sample frames are mixed.
+// Frame 0 selects the row and presses Play; frame k >= 1 runs the user's input of frame k
+// and then, unless paused, EngineTick at ceil(k * 10^9 / 60) ns; after each frame exactly
+// 735 sample frames are mixed.
 void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
             EventFile* events) {
   SimulatedClock clock;
@@ -159,11 +162,19 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   engine.DataFolder = dataFolder;
   TrackTable tracks(engine);
   Player player(engine, tracks);
+  // Renames last for the run: nothing reads or writes the user's settings files.
+  TrackNames names(player);
   engine.StartClock();
   audio.Init(-1, 44100, engine.Notices());
-  player.AutoAdvanceItemClick(options.autoAdvance);
+  player.SetAutoAdvanceChecked(options.autoAdvance);
   player.SelectRow(options.row);
   player.PlayButtonClick();
+
+  // Input of one frame runs in command-line order.
+  std::vector<TimedInput> inputs = options.inputs;
+  std::stable_sort(inputs.begin(), inputs.end(),
+                   [](const TimedInput& a, const TimedInput& b) { return a.frame < b.frame; });
+  auto nextInput = inputs.cbegin();
 
   const int64_t blocks = options.seconds * 60;
   Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
@@ -174,6 +185,9 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
     if (k > 0) {
       clock.Set(SimulatedFrameTime(k));
       log.SetFrame(k);
+      for (; nextInput != inputs.cend() && nextInput->frame == k; ++nextInput)
+        for (const UserAction& action : nextInput->actions)
+          Perform(action, player, names);
       if (player.FrameTimerEnabled())
         engine.EngineTick();
     }
