@@ -8,6 +8,8 @@
 
 namespace orvalis::e2e {
 
+using testing::SplitTabs;
+
 namespace {
 
 bool IsNumber(const std::string& text, uint64_t max) {
@@ -20,18 +22,6 @@ bool IsNumber(const std::string& text, uint64_t max) {
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
   return value <= max;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
-    if (tab == std::string::npos)
-      return fields;
-    start = tab + 1;
-  }
 }
 
 // The fields of each kind: 'n' a number up to 65535, 'r' a row, 'b' 0 or 1, 'v' a volume
@@ -101,11 +91,7 @@ ParsedLog ParseRenderLog(const std::string& text) {
       log.error = "line " + std::to_string(number) + " \"" + line + "\" is not an event";
       return log;
     }
-    LogEvent event;
-    event.frame = std::stoll(fields[0]);
-    event.kind = fields[1];
-    event.fields.assign(fields.begin() + 2, fields.end());
-    log.events.push_back(std::move(event));
+    log.events.push_back(testing::ToEvent(fields));
   }
   return log;
 }

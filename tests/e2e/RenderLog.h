@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "LoggedEvent.h"
+
 namespace orvalis::e2e {
 
 // One line of orvalis-render's event log: the frame, the kind, then the kind's fields.
-struct LogEvent {
-  int64_t frame = 0;
-  std::string kind;
-  std::vector<std::string> fields;
-};
+using LogEvent = testing::LoggedEvent;
 
 struct ParsedLog {
   std::vector<LogEvent> events;
