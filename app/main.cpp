@@ -16,12 +16,16 @@
 #include "engine/uVariables.h"
 #include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
+#include "player/MediaControls.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
 #include "player/TrackNamesFile.h"
 #include "scripts/TrackTable.h"
 #include "ui/Application.h"
 #include "ui/DataFolderDialog.h"
+#include "ui/Mpris.h"
+#include "ui/SingleInstance.h"
+#include "ui/WindowActivation.h"
 #include "ui/uAbout.h"
 #include "ui/uPlayer.h"
 
@@ -65,6 +69,17 @@ void TellFolderRefused(const std::string& message) {
   QMessageBox::warning(nullptr, "Orvalis", QString::fromStdString(message));
 }
 
+// The running instance shows its window and this start ends; a data folder cannot be
+// given to a player that already plays from one.
+int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
+  if (dataFolderGiven) {
+    std::cerr << "orvalis: error: Orvalis is already running; quit it to use --data-folder\n";
+    return 1;
+  }
+  instance.RaiseOther();
+  return 0;
+}
+
 // toolkitArgv: the program's name and Qt's own options, for the application object.
 int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   DetectionContext context;
@@ -81,6 +96,11 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   }
 
   Application app(toolkitArgc, toolkitArgv);
+  // A second start hands over to the first before it looks for the game or opens anything.
+  SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+  if (!instance.Claim())
+    return HandOverToRunningInstance(instance, line.dataFolder.has_value());
+
   if (location.DataFound == 0) {
     location = DetectDataFolder(context);
     if (location.DataFound == 0) {
@@ -114,6 +134,9 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
                                       [&] { return audio.OnDevice(); }});
   form.show();
   form.FormCreate();
+  instance.onRaise = [&] { ShowAndActivate(form); };
+  MediaControls controls(player);
+  MprisService mpris(QDBusConnection::sessionBus(), controls, form);
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
   const int status = app.exec();
 

@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include <algorithm>
+
 #include "engine/uVariables.h"
 #include "platform/Text.h"
 #include "scripts/TrackTable.h"
@@ -188,11 +190,12 @@ void Player::LetterSearch(char letter) {
 }
 
 void Player::VolumeBarChange(int position) {
-  engine_.Audio().SetGlobalStreamVolume(static_cast<uint32_t>(position < 0 ? 0 : position));
-  if (position == reportedVolume_)
+  const int32_t clamped = std::clamp<int32_t>(position, 0, kVolumeBarMax);
+  engine_.Audio().SetGlobalStreamVolume(static_cast<uint32_t>(clamped));
+  if (clamped == volumePosition_)
     return;
-  reportedVolume_ = position;
-  engine_.Events().VolumeChanged(position);
+  volumePosition_ = clamped;
+  engine_.Events().VolumeChanged(clamped);
 }
 
 void Player::AutoAdvanceItemClick(bool checked) {

@@ -24,6 +24,9 @@ enum KeyCode : uint16_t {
   kKeyZ = 90,
 };
 
+// VolumeBar's range: 0 silent to 10000 full volume.
+constexpr int32_t kVolumeBarMax = 10000;
+
 // The transport and the state the main window shows, as plain logic: the track list (its
 // names and selected row), the now-playing caption, which buttons are enabled, whether the
 // frame timer runs, the current track and a pending advance. The window forwards its
@@ -41,6 +44,8 @@ public:
   // Sets key to 0 when the key is consumed, so the list does not handle it again.
   void FormKeyDown(uint16_t& key);
   void VolumeBarChange(int position);
+  // VolumeBar's position as the last change left it, 0 to 10000.
+  int32_t VolumePosition() const { return volumePosition_; }
   // Options > Auto advance, after the item has toggled its check mark to `checked`.
   void AutoAdvanceItemClick(bool checked);
   // The item's check mark, which AutoAdvance mirrors.
@@ -90,7 +95,7 @@ private:
   bool frameTimerEnabled_ = true;
   int32_t currentTrack_ = -1;
   uint8_t advancePending_ = 0;
-  int32_t reportedVolume_ = 10000; // the bar's position as last reported; it starts full
+  int32_t volumePosition_ = kVolumeBarMax; // as last set and reported; the bar starts full
 };
 
 } // namespace orvalis

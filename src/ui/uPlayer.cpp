@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -190,6 +191,7 @@ void TPlayerForm::WireEvents() {
   connect(VolumeBar, &QSlider::valueChanged, this, [this](int position) {
     VolumeBar->setToolTip(VolumeTip(position));
     player_.VolumeBarChange(position);
+    emit StateShown();
   });
   connect(QuitItem, &QAction::triggered, this, [this] {
     if (hooks_.quit)
@@ -355,6 +357,13 @@ void TPlayerForm::RefreshTransport() {
   PauseButton->setChecked(player_.Paused());
   StopButton->setEnabled(player_.StopEnabled());
   Timer->SetEnabled(player_.FrameTimerEnabled());
+  if (VolumeBar->value() != player_.VolumePosition()) {
+    // The player has the new volume already; the bar only shows it.
+    const QSignalBlocker quiet(VolumeBar);
+    VolumeBar->setValue(player_.VolumePosition());
+    VolumeBar->setToolTip(VolumeTip(player_.VolumePosition()));
+  }
+  emit StateShown();
 }
 
 int TPlayerForm::RowAt(const QPoint& position) const {

@@ -59,9 +59,13 @@ public:
   QAction* RestoreNameItem = nullptr;
   FrameTimer* Timer = nullptr;
 
-  // Shows the player's state in the controls: the names, then the transport.
+  // Shows the player's state in the controls: the names, then the transport and the
+  // volume. Every event ends here, so StateShown follows every change of the player.
   void Refresh();
   void RefreshTransport();
+
+signals:
+  void StateShown();
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace orvalis {
+
+// One Orvalis per user. The first start claims the instance; a later one finds it and asks
+// it to show its window. Through the session bus when there is one (the name
+// org.thandry.Orvalis), and through a local socket in the user's runtime folder guarded by
+// a lock file. The bus name and the lock go with the process that holds them,
+// so neither a stale socket nor a killed first instance stops a start. With neither a bus
+// nor a runtime folder every start is a first one, as before.
+class SingleInstance : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.thandry.Orvalis")
+public:
+  // runtimeFolder: $XDG_RUNTIME_DIR, empty when it is not set.
+  SingleInstance(QDBusConnection bus, QString runtimeFolder);
+  ~SingleInstance() override;
+
+  // True when this start is the first; false when another instance of the user runs.
+  bool Claim();
+  // After a Claim that found another instance: asks it to show its window; returns once the
+  // request is delivered, or given up on after about a second.
+  void RaiseOther();
+
+  // Shows the window when a later start asks; until it is set, the modal dialog shown
+  // (the folder dialog) comes up instead.
+  std::function<void()> onRaise;
+
+  // What a later start calls through the bus.
+  Q_SCRIPTABLE void Raise();
+
+private:
+  bool ClaimBus();
+  bool ClaimSocket();
+  void RaiseThroughSocket();
+
+  QDBusConnection bus_;
+  QString runtimeFolder_;
+  bool otherOnBus_ = false; // the other instance answered on the bus
+  bool ownsName_ = false;
+  int lockFd_ = -1;
+  std::unique_ptr<QLocalServer> server_;
+};
+
+} // namespace orvalis
