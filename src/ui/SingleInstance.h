@@ -35,6 +35,7 @@ public:
   // (the folder dialog) comes up instead.
   std::function<void()> onRaise;
 
+public slots:
   // What a later start calls through the bus.
   Q_SCRIPTABLE void Raise();
 

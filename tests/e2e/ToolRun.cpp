@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -80,6 +83,63 @@ ToolResult FinishTool(const RunningTool& tool) {
   fs::remove(outPath);
   fs::remove(errPath);
   return result;
+}
+
+StartedTool::StartedTool(const std::string& program, const std::vector<std::string>& args,
+                         const fs::path& scratch, const std::string& name,
+                         const std::vector<std::string>& env)
+    : err_(scratch / (name + ".err")) {
+  const std::string outPath = (scratch / (name + ".out")).string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> envp = env;
+  std::vector<char*> argPointers = Pointers(argv);
+  std::vector<char*> envPointers = Pointers(envp);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    throw std::runtime_error("cannot start " + program);
+  pid_ = pid;
+}
+
+StartedTool::~StartedTool() {
+  if (ended_)
+    return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<int> StartedTool::WaitExit(double seconds) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!ended_) {
+    int wait = 0;
+    if (waitpid(pid_, &wait, WNOHANG) == pid_) {
+      ended_ = true;
+      status_ = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    } else if (std::chrono::steady_clock::now() > limit) {
+      return std::nullopt;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  return status_;
+}
+
+void StartedTool::Signal(int signal) {
+  if (!ended_)
+    kill(pid_, signal);
+}
+
+std::string StartedTool::Err() const {
+  return ReadBytes(err_);
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -35,6 +35,30 @@ RunningTool StartTool(const std::string& program, const std::vector<std::string>
                       const std::optional<std::vector<std::string>>& env = std::nullopt);
 ToolResult FinishTool(const RunningTool& tool);
 
+// A program left running while the test goes on; killed when this goes if it still runs.
+// Its output streams go to name.out and name.err in scratch.
+class StartedTool {
+public:
+  StartedTool(const std::string& program, const std::vector<std::string>& args,
+              const std::filesystem::path& scratch, const std::string& name,
+              const std::vector<std::string>& env);
+  ~StartedTool();
+  StartedTool(const StartedTool&) = delete;
+  StartedTool& operator=(const StartedTool&) = delete;
+
+  // The exit status once it has ended within `seconds` (-1 when it did not exit normally);
+  // nullopt while it still runs.
+  std::optional<int> WaitExit(double seconds);
+  void Signal(int signal);
+  std::string Err() const;
+
+private:
+  int pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+  std::filesystem::path err_;
+};
+
 // The bytes of a file; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 

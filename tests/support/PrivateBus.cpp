@@ -19,8 +19,11 @@ PrivateBus::PrivateBus() {
     throw std::runtime_error("no pipe for dbus-daemon");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+  // The daemon writes its address on descriptor 3, the pipe's write end.
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+  if (pipeFds[1] != 3)
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   // The daemon's notes (it cannot raise its file limit as root in a container) are not the
   // test's.

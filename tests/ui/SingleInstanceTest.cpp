@@ -1,0 +1,293 @@
+// One Orvalis per user: the first start (here, the test itself) claims the instance, and a
+// real second start of the program asks it to show its window and ends at once, through
+// the session bus or the local socket, before it looks for the game.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDialog>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PrivateBus.h"
+#include "ui/SingleInstance.h"
+
+namespace orvalis::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder for a test, with a home and a runtime folder, below /tmp: a socket's path
+// must stay within 108 bytes, which the build tree's folders may not.
+struct ScratchFolder {
+  ScratchFolder() {
+    char pattern[] = "/tmp/orvalis-instance-XXXXXX";
+    path = mkdtemp(pattern);
+    fs::create_directories(path / "home");
+    fs::create_directories(path / "run");
+    chmod((path / "run").c_str(), 0700);
+  }
+  ~ScratchFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+struct Finished {
+  int status = -1; // -1: killed after the time limit
+  std::string out;
+  std::string err;
+  double milliseconds = 0;
+};
+
+// Runs the orvalis program with only the environment given, serving this process's events
+// meanwhile, as the first instance would.
+Finished RunOrvalis(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                    const fs::path& scratch) {
+  const std::string outPath = (scratch / "stdout.txt").string();
+  const std::string errPath = (scratch / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  std::vector<std::string> argv = {ORVALIS_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> envp = env;
+  std::vector<char*> argPointers;
+  for (std::string& arg : argv)
+    argPointers.push_back(arg.data());
+  argPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (std::string& entry : envp)
+    envPointers.push_back(entry.data());
+  envPointers.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, ORVALIS_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Finished finished;
+  if (spawned != 0)
+    return finished;
+  int wait = 0;
+  const auto limit = start + std::chrono::seconds(10);
+  while (waitpid(pid, &wait, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait, 0);
+      wait = -1;
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+  }
+  finished.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  finished.status = wait != -1 && WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  finished.out = ReadAll(outPath);
+  finished.err = ReadAll(errPath);
+  // The first instance's answer may still be on its way when the second has gone.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return finished;
+}
+
+// How the two starts meet.
+struct Way {
+  const char* what;
+  bool firstOnBus;
+  bool secondOnBus;
+};
+const Way kWays[] = {
+    {"through the session bus", true, true},
+    {"through the local socket", false, false},
+    {"a start without the bus finds one started with it", true, false},
+};
+
+// The test as the first instance, on a private bus, and the environment of a later start.
+struct Rig {
+  explicit Rig(const Way& way) : onBus(way.firstOnBus) {
+    static int count = 0;
+    connectionName = "instance-test-" + QString::number(++count);
+    const QString address =
+        way.firstOnBus ? QString::fromStdString(bus.Address()) : "unix:path=/nonexistent/bus";
+    connection =
+        std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, connectionName));
+    instance = std::make_unique<SingleInstance>(*connection,
+                                                QString::fromStdString((scratch / "run").string()));
+    instance->onRaise = [this] { ++raises; };
+    env = {"HOME=" + (scratch / "home").string(),
+           "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
+           "DBUS_SESSION_BUS_ADDRESS=" +
+               (way.secondOnBus ? bus.Address() : "unix:path=" + (scratch / "no-bus").string()),
+           "QT_QPA_PLATFORM=offscreen",
+           "SDL_AUDIODRIVER=dummy",
+           "PATH=/usr/bin:/bin"};
+  }
+  ~Rig() {
+    instance.reset();
+    connection.reset();
+    QDBusConnection::disconnectFromBus(connectionName);
+  }
+
+  bool onBus;
+  ScratchFolder folder;
+  fs::path scratch = folder.path;
+  PrivateBus bus;
+  QString connectionName;
+  std::unique_ptr<QDBusConnection> connection;
+  std::unique_ptr<SingleInstance> instance;
+  int raises = 0;
+  std::vector<std::string> env;
+};
+
+TEST(SingleInstance, ASecondStartRaisesTheFirstAndEndsAtOnce) {
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    Rig rig(way);
+    ASSERT_TRUE(rig.instance->Claim());
+    const Finished second = RunOrvalis({}, rig.env, rig.scratch);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(rig.raises, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+    // Nothing of the game's search or the settings was touched.
+    EXPECT_TRUE(fs::is_empty(rig.scratch / "home"));
+    std::printf("[ measured ] second start %s: exit after %.0f ms\n", way.what,
+                second.milliseconds);
+    ::testing::Test::RecordProperty(std::string("second_start_ms ") + way.what,
+                                    static_cast<int>(second.milliseconds));
+  }
+}
+
+TEST(SingleInstance, ADataFolderForASecondStartIsRefusedInOneLine) {
+  Rig rig(kWays[0]);
+  ASSERT_TRUE(rig.instance->Claim());
+  const fs::path game = rig.scratch / "game";
+  fs::create_directories(game / "COMM");
+  std::ofstream(game / "COMM/COMM_SqueeChirp.wav") << "";
+  const Finished second = RunOrvalis({"--data-folder", game.string()}, rig.env, rig.scratch);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_NE(second.err.find("Orvalis is already running"), std::string::npos) << second.err;
+  EXPECT_EQ(second.err.find('\n'), second.err.size() - 1) << "not one line: " << second.err;
+  EXPECT_EQ(rig.raises, 0);
+  EXPECT_TRUE(fs::is_empty(rig.scratch / "home"));
+}
+
+TEST(SingleInstance, HelpVersionAndPrintDataFolderDoNotHandOver) {
+  Rig rig(kWays[0]);
+  ASSERT_TRUE(rig.instance->Claim());
+  struct Case {
+    const char* arg;
+    int status;
+    std::string out; // what standard output begins with
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: orvalis"},
+      {"--version", 0, "orvalis "},
+      {"--print-data-folder", 1, ""}, // an empty home holds no game
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const Finished run = RunOrvalis({c.arg}, rig.env, rig.scratch);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+  }
+  EXPECT_EQ(rig.raises, 0);
+}
+
+// A socket file left by a killed instance, and its unlocked lock file, are taken over.
+TEST(SingleInstance, AStaleSocketDoesNotStopTheFirstStart) {
+  Rig rig(kWays[1]);
+  const fs::path socketPath = rig.scratch / "run/orvalis.socket";
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  close(fd); // the file stays, with nobody listening
+  std::ofstream(rig.scratch / "run/orvalis.lock") << "";
+  ASSERT_TRUE(rig.instance->Claim());
+  const Finished second = RunOrvalis({}, rig.env, rig.scratch);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(rig.raises, 1);
+}
+
+TEST(SingleInstance, OnlyOneClaimHoldsAtATime) {
+  for (const Way& way : {kWays[0], kWays[1]}) {
+    SCOPED_TRACE(way.what);
+    Rig rig(way);
+    ASSERT_TRUE(rig.instance->Claim());
+    const QString other = rig.connectionName + "-other";
+    {
+      SingleInstance second(
+          QDBusConnection::connectToBus(
+              rig.onBus ? QString::fromStdString(rig.bus.Address()) : "none", other),
+          QString::fromStdString((rig.scratch / "run").string()));
+      EXPECT_FALSE(second.Claim());
+      if (!rig.onBus) {
+        second.RaiseOther();
+        for (int i = 0; i < 50 && rig.raises == 0; ++i)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(rig.raises, 1);
+      }
+    }
+    QDBusConnection::disconnectFromBus(other);
+    // Once the first lets go, the next claim holds.
+    rig.instance.reset();
+    SingleInstance next(*rig.connection, QString::fromStdString((rig.scratch / "run").string()));
+    EXPECT_TRUE(next.Claim());
+  }
+}
+
+TEST(SingleInstance, WithNeitherBusNorRuntimeFolderEveryStartIsFirst) {
+  QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus-1");
+  SingleInstance first(none, "");
+  SingleInstance second(none, "");
+  EXPECT_TRUE(first.Claim());
+  EXPECT_TRUE(second.Claim());
+  QDBusConnection::disconnectFromBus("no-bus-1");
+}
+
+// While the first start still asks for the game's folder, a later start brings up that
+// dialog.
+TEST(SingleInstance, BeforeTheWindowExistsTheDialogIsRaised) {
+  Rig rig(kWays[1]);
+  rig.instance->onRaise = nullptr;
+  ASSERT_TRUE(rig.instance->Claim());
+  QDialog dialog;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.showMinimized();
+  ASSERT_TRUE(dialog.isMinimized());
+  const Finished second = RunOrvalis({}, rig.env, rig.scratch);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_FALSE(dialog.isMinimized());
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace orvalis::testing
