@@ -37,17 +37,15 @@ struct RuntimeFolder {
   fs::path path;
 };
 
-// A desktop session: a home, a runtime folder and, when `withBus`, a session bus.
+// A desktop session: a home, a runtime folder and, when `withBus`, a session bus; without
+// it, a console's environment, which names no bus.
 struct Session {
   explicit Session(bool withBus) {
     fs::create_directories(home);
-    env = {"HOME=" + home.string(),
-           "XDG_RUNTIME_DIR=" + runtime.path.string(),
-           "DBUS_SESSION_BUS_ADDRESS=" +
-               (withBus ? bus.Address() : "unix:path=" + (runtime.path / "none").string()),
-           "QT_QPA_PLATFORM=offscreen",
-           "SDL_AUDIODRIVER=dummy",
-           "PATH=/usr/bin:/bin"};
+    env = {"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + runtime.path.string(),
+           "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    if (withBus)
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
   }
 
   ToolResult Playerctl(const std::vector<std::string>& args) {

@@ -139,13 +139,10 @@ struct Rig {
     instance = std::make_unique<SingleInstance>(*connection,
                                                 QString::fromStdString((scratch / "run").string()));
     instance->onRaise = [this] { ++raises; };
-    env = {"HOME=" + (scratch / "home").string(),
-           "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
-           "DBUS_SESSION_BUS_ADDRESS=" +
-               (way.secondOnBus ? bus.Address() : "unix:path=" + (scratch / "no-bus").string()),
-           "QT_QPA_PLATFORM=offscreen",
-           "SDL_AUDIODRIVER=dummy",
-           "PATH=/usr/bin:/bin"};
+    env = {"HOME=" + (scratch / "home").string(), "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
+           "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    if (way.secondOnBus)
+      env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
   }
   ~Rig() {
     instance.reset();
