@@ -42,8 +42,9 @@ struct RuntimeFolder {
 struct Session {
   explicit Session(bool withBus) {
     fs::create_directories(home);
-    env = {"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + runtime.path.string(),
-           "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    env = {"HOME=" + home.string(),     "XDG_RUNTIME_DIR=" + runtime.path.string(),
+           "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy",
+           "PATH=/usr/bin:/bin",        ORVALIS_LSAN_OPTIONS};
     if (withBus)
       env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
   }
@@ -63,10 +64,10 @@ struct Session {
     }
     return true;
   }
-  bool PlayerOnBus() {
-    return Within10s([&] {
-      return RunTool("/usr/bin/playerctl", {"--list-all"}, scratch, env).out == "orvalis\n";
-    });
+  // Until playerctl lists exactly `players` on the bus.
+  bool PlayersOnBus(const std::string& players) {
+    return Within10s(
+        [&] { return RunTool("/usr/bin/playerctl", {"--list-all"}, scratch, env).out == players; });
   }
   // The socket takes connections (a stale one refuses them).
   bool SocketListens() {
@@ -105,7 +106,7 @@ TEST(Desktop, PlayerctlDrivesARunningOrvalis) {
   Session session(true);
   StartedTool first(ORVALIS_PLAYER, {"--data-folder", E2E_DEMO_DIR}, session.scratch, "first",
                     session.env);
-  ASSERT_TRUE(session.PlayerOnBus()) << first.Err();
+  ASSERT_TRUE(session.PlayersOnBus("orvalis\n")) << first.Err();
   EXPECT_EQ(session.Playerctl({"status"}).out, "Stopped\n");
   EXPECT_EQ(session.Playerctl({"play-pause"}).status, 0);
   EXPECT_EQ(session.Playerctl({"status"}).out, "Playing\n");
@@ -153,7 +154,9 @@ TEST(Desktop, AKilledFirstInstanceLeavesNothingThatBlocks) {
   for (const bool withBus : {true, false}) {
     SCOPED_TRACE(withBus ? "session bus" : "no session bus");
     Session session(withBus);
-    auto ready = [&] { return withBus ? session.PlayerOnBus() : session.SocketListens(); };
+    auto ready = [&] {
+      return withBus ? session.PlayersOnBus("orvalis\n") : session.SocketListens();
+    };
     {
       StartedTool killed(ORVALIS_PLAYER, {"--data-folder", E2E_DEMO_DIR}, session.scratch, "killed",
                          session.env);
@@ -161,11 +164,15 @@ TEST(Desktop, AKilledFirstInstanceLeavesNothingThatBlocks) {
       killed.Signal(SIGKILL);
       EXPECT_EQ(killed.WaitExit(10), -1);
     }
+    // The bus lets the name go once it sees the connection end.
+    if (withBus) {
+      EXPECT_TRUE(session.PlayersOnBus(""));
+    }
     StartedTool next(ORVALIS_PLAYER, {"--data-folder", E2E_DEMO_DIR}, session.scratch, "next",
                      session.env);
     ASSERT_TRUE(ready()) << next.Err();
     const ToolResult later = RunTool(ORVALIS_PLAYER, {}, session.scratch, session.env);
-    EXPECT_EQ(later.status, 0);
+    EXPECT_EQ(later.status, 0) << later.err;
     EXPECT_EQ(next.WaitExit(0), std::nullopt) << "the next start did not stay";
     // Without a bus nothing is said about it.
     EXPECT_EQ(OwnErrors(next.Err()), "");

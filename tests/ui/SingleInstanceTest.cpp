@@ -139,8 +139,12 @@ struct Rig {
     instance = std::make_unique<SingleInstance>(*connection,
                                                 QString::fromStdString((scratch / "run").string()));
     instance->onRaise = [this] { ++raises; };
-    env = {"HOME=" + (scratch / "home").string(), "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
-           "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    env = {"HOME=" + (scratch / "home").string(),
+           "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
+           "QT_QPA_PLATFORM=offscreen",
+           "SDL_AUDIODRIVER=dummy",
+           "PATH=/usr/bin:/bin",
+           ORVALIS_LSAN_OPTIONS};
     if (way.secondOnBus)
       env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
   }
