@@ -61,7 +61,7 @@ public:
   MprisRoot(QObject* parent, TPlayerForm& form) : QDBusAbstractAdaptor(parent), form_(form) {}
 
   QString Identity() const { return "Orvalis"; }
-  QString DesktopEntry() const { return "orvalis"; }
+  QString DesktopEntry() const { return "org.thandry.Orvalis"; }
   bool Yes() const { return true; }
   bool No() const { return false; }
   QStringList None() const { return {}; }

@@ -160,7 +160,7 @@ TEST(Mpris, RegistersTheNameAndObject) {
   const QDBusMessage all = rig.Call(kProperties, "GetAll", {kRoot});
   ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
   EXPECT_EQ(Show(all.arguments()[0]),
-            "{CanQuit=true, CanRaise=true, DesktopEntry=orvalis, HasTrackList=false, "
+            "{CanQuit=true, CanRaise=true, DesktopEntry=org.thandry.Orvalis, HasTrackList=false, "
             "Identity=Orvalis, SupportedMimeTypes=[], SupportedUriSchemes=[]}");
 }
 
