@@ -18,10 +18,9 @@ MediaState MediaControls::State() const {
     state.title = player_.TrackName(current);
   }
   state.volumePosition = player_.VolumePosition();
-  // Right and Left's rules; Play is never greyed; Pause is greyed while stopped.
+  // Right and Left's rules; Pause is greyed while stopped.
   state.canGoNext = player_.PauseEnabled() && current >= 0 && current < lastRow;
   state.canGoPrevious = current >= 1;
-  state.canPlay = true;
   state.canPause = player_.PauseEnabled();
   return state;
 }
@@ -74,7 +73,6 @@ uint8_t MediaControls::TakeChanges() {
   note(now.volumePosition != taken_.volumePosition, mcVolume);
   note(now.canGoNext != taken_.canGoNext, mcCanGoNext);
   note(now.canGoPrevious != taken_.canGoPrevious, mcCanGoPrevious);
-  note(now.canPlay != taken_.canPlay, mcCanPlay);
   note(now.canPause != taken_.canPause, mcCanPause);
   taken_ = now;
   return changes;

@@ -18,7 +18,6 @@ struct MediaState {
   int32_t volumePosition = 0;
   bool canGoNext = false;
   bool canGoPrevious = false;
-  bool canPlay = false;
   bool canPause = false;
 };
 
@@ -29,8 +28,7 @@ enum MediaChange : uint8_t {
   mcVolume = 1 << 2,
   mcCanGoNext = 1 << 3,
   mcCanGoPrevious = 1 << 4,
-  mcCanPlay = 1 << 5,
-  mcCanPause = 1 << 6,
+  mcCanPause = 1 << 5,
 };
 
 // The player as media controls drive it. Every command goes through the handler of the

@@ -23,14 +23,13 @@ const QString kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 const QString kTrackPath = "/org/thandry/Orvalis/Track/";
 
 // The Player interface's properties and the changes that touch them. The others never
-// change.
+// change: CanPlay is always true, as the Play button is never greyed.
 constexpr std::pair<MediaChange, const char*> kChangingProperties[] = {
     {mcStatus, "PlaybackStatus"},
     {mcTrack, "Metadata"},
     {mcVolume, "Volume"},
     {mcCanGoNext, "CanGoNext"},
     {mcCanGoPrevious, "CanGoPrevious"},
-    {mcCanPlay, "CanPlay"},
     {mcCanPause, "CanPause"},
 };
 
@@ -90,7 +89,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_PROPERTY(qlonglong Position READ Zero)
   Q_PROPERTY(bool CanGoNext READ CanGoNext)
   Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
-  Q_PROPERTY(bool CanPlay READ CanPlay)
+  Q_PROPERTY(bool CanPlay READ Yes)
   Q_PROPERTY(bool CanPause READ CanPause)
   Q_PROPERTY(bool CanSeek READ No)
   Q_PROPERTY(bool CanControl READ Yes)
@@ -119,7 +118,6 @@ public:
   qlonglong Zero() const { return 0; }
   bool CanGoNext() const { return controls_.State().canGoNext; }
   bool CanGoPrevious() const { return controls_.State().canGoPrevious; }
-  bool CanPlay() const { return controls_.State().canPlay; }
   bool CanPause() const { return controls_.State().canPause; }
   bool Yes() const { return true; }
   bool No() const { return false; }

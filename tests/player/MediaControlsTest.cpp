@@ -20,7 +20,7 @@ std::string ChangeNames(uint8_t changes) {
                                                        {mcVolume, "volume"},
                                                        {mcCanGoNext, "canGoNext"},
                                                        {mcCanGoPrevious, "canGoPrevious"},
-                                                       {mcCanPlay, "canPlay"},
+
                                                        {mcCanPause, "canPause"}};
   std::string text;
   for (const auto& [change, name] : names)
@@ -43,7 +43,6 @@ TEST_F(MediaControlsTest, StartsStoppedWithPlayOnlyAndFullVolume) {
   EXPECT_EQ(state.track, -1);
   EXPECT_EQ(state.title, "");
   EXPECT_EQ(state.volumePosition, 10000);
-  EXPECT_TRUE(state.canPlay);
   EXPECT_FALSE(state.canPause);
   EXPECT_FALSE(state.canGoNext);
   EXPECT_FALSE(state.canGoPrevious);
