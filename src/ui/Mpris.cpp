@@ -69,7 +69,7 @@ public slots:
   void Raise() { ShowAndActivate(form_); }
   // Closed after the reply has gone out, the way the close box closes it: playback stops
   // and the names are saved.
-  void Quit() { QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection); }
+  void Quit() { QMetaObject::invokeMethod(&form_, "close", Qt::QueuedConnection); }
 
 private:
   TPlayerForm& form_;
