@@ -95,6 +95,13 @@ public slots:
 
 namespace {
 
+// The window's hooks: only the saving of the names, counted.
+TPlayerForm::Hooks CountingSaves(int& saves) {
+  TPlayerForm::Hooks hooks;
+  hooks.saveTrackNames = [&saves] { ++saves; };
+  return hooks;
+}
+
 // The window, its player and the MPRIS service on a private bus, and a client on that bus.
 struct Rig {
   Rig() {
@@ -138,8 +145,7 @@ struct Rig {
   TrackHarness h;
   TrackNames names{h.player};
   int saves = 0;
-  TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{[this] { ++saves; }, nullptr, nullptr, nullptr}};
+  TPlayerForm form{h.engine, h.player, names, CountingSaves(saves)};
   MediaControls controls{h.player};
   MprisService mpris{*service.bus, controls, form};
   ChangeRecorder recorder;

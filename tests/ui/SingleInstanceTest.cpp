@@ -75,7 +75,7 @@ Finished RunOrvalis(const std::vector<std::string>& args, const std::vector<std:
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
-  std::vector<std::string> argv = {ORVALIS_PROGRAM};
+  std::vector<std::string> argv = {ORVALIS_PLAYER};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp = env;
   std::vector<char*> argPointers;
@@ -89,7 +89,7 @@ Finished RunOrvalis(const std::vector<std::string>& args, const std::vector<std:
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, ORVALIS_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data());
+      posix_spawn(&pid, ORVALIS_PLAYER, &actions, nullptr, argPointers.data(), envPointers.data());
   posix_spawn_file_actions_destroy(&actions);
   Finished finished;
   if (spawned != 0)
