@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "TrackHarness.h"
@@ -165,9 +165,11 @@ TEST_F(MediaControlsTest, VolumeGoesThroughTheVolumeBarsHandler) {
     double volume;
     int32_t position;
   };
-  const Case cases[] = {{0.25, 2500}, {1.0, 10000},      {0.0, 0},         {1.5, 10000},
-                        {-0.1, 0},    {0.00004, 0},      {0.99996, 10000}, {0.33333, 3333},
-                        {NAN, 0},     {INFINITY, 10000}, {-INFINITY, 0}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {{0.25, 2500}, {1.0, 10000}, {0.0, 0},         {1.5, 10000},
+                        {-0.1, 0},    {0.00004, 0}, {0.99996, 10000}, {0.33333, 3333},
+                        {nan, 0},     {inf, 10000}, {-inf, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     h.player.VolumeBarChange(5000);
