@@ -35,8 +35,9 @@ RunningTool StartTool(const std::string& program, const std::vector<std::string>
                       const std::optional<std::vector<std::string>>& env = std::nullopt);
 ToolResult FinishTool(const RunningTool& tool);
 
-// A program left running while the test goes on; killed when this goes if it still runs.
-// Its output streams go to name.out and name.err in scratch.
+// A program left running while the test goes on, for tests that run several at once in one
+// scratch folder: its output streams go to name.out and name.err there, it can be waited
+// for with a time limit or signalled, and it is killed when this goes if it still runs.
 class StartedTool {
 public:
   StartedTool(const std::string& program, const std::vector<std::string>& args,
