@@ -131,8 +131,8 @@ void TJpgHelper::Decode(TByteStream& stream, int32_t) {
 
   const bool grey = job.cinfo.out_color_space == JCS_GRAYSCALE;
   const int components = grey ? 1 : 3;
-  const size_t size =
-      PixelBufferBytes(job.cinfo.image_width, job.cinfo.image_height, components, "JPEG");
+  const size_t size = PixelBufferBytes(job.cinfo.image_width, job.cinfo.image_height,
+                                       static_cast<uint64_t>(components), "JPEG");
   const size_t rowBytes = size_t{job.cinfo.image_width} * static_cast<size_t>(components);
   std::vector<uint8_t> pixels(size);
   if (!ReadJpegRows(&job, pixels.data(), rowBytes, components))
