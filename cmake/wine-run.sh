@@ -1,0 +1,24 @@
+#!/bin/sh
+# Runs a Windows program of the cross build under Wine: wine-run.sh FOLDER PROGRAM ARGS...
+# The Wine prefix and a home folder for it live in FOLDER (one per build tree), made on
+# first use, so nothing is written to the real home. "wine-run.sh FOLDER" only makes them.
+set -eu
+folder=$1
+shift
+mkdir -p "$folder/home"
+export HOME="$folder/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache"
+export WINEPREFIX="$folder/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ ! -f "$WINEPREFIX/.made" ]; then
+  # Tests start in parallel: the first one makes the prefix, the others wait for it.
+  flock "$folder/lock" sh -c '
+    [ -f "$WINEPREFIX/.made" ] && exit 0
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.made"'
+fi
+[ $# -eq 0 ] && exit 0
+exec wine "$@"
