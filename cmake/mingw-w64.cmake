@@ -33,9 +33,9 @@ set(PKG_CONFIG_EXECUTABLE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-pkg-config.sh CACH
 set(ENV{ORVALIS_WINDOWS_DEPS} "${ORVALIS_WINDOWS_DEPS}")
 
 # Everything static, the C and C++ runtimes and winpthreads included. Code built with
-# _FORTIFY_SOURCE or a stack protector (opus does) calls into libssp.
+# _FORTIFY_SOURCE or a stack protector (opus and FLAC are) calls into libssp.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_C_STANDARD_LIBRARIES_INIT "-lssp")
-set(CMAKE_CXX_STANDARD_LIBRARIES_INIT "-lssp")
+set(CMAKE_C_STANDARD_LIBRARIES "-lssp" CACHE STRING "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "-lssp" CACHE STRING "")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine)

@@ -223,6 +223,8 @@ fi
 # WinMain wrapper and its switch to the GUI subsystem stay out of the flags.
 sed -i -e 's/ -lSDL2main//g' -e 's/ -mwindows//g' -e 's/ -lmingw32//g' -e 's/ -Dmain=SDL_main//g' \
   "$out/lib/pkgconfig/sdl2.pc"
+# libmpg123 uses the shell's path functions without saying so.
+sed -i 's/^Libs.private:.*/& -lshlwapi/' "$out/lib/pkgconfig/libmpg123.pc"
 # The libraries that come with mingw-w64 itself.
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$out/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$out/licences/mingw-w64.txt"

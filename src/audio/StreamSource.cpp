@@ -1,4 +1,5 @@
 #include "audio/StreamSource.h"
+#include "audio/SoundFileOpen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +47,7 @@ std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path) {
   if (!std::filesystem::is_regular_file(path, error))
     return nullptr; // a FIFO or a device would block the open
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = OpenSoundFile(path, SFM_READ, &info);
   if (!file)
     return nullptr;
   std::unique_ptr<StreamSource> source(new StreamSource);

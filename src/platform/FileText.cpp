@@ -1,19 +1,21 @@
 #include "FileText.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
+
+#include "platform/Files.h"
 
 namespace orvalis {
 
 FileText ReadFileText(const std::string& path, size_t maxBytes) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed, {}};
-  if (!S_ISREG(info.st_mode))
+  std::error_code error;
+  const std::filesystem::file_status info = std::filesystem::status(PathFromUtf8(path), error);
+  if (info.type() == std::filesystem::file_type::not_found)
+    return {ReadStatus::Missing, {}};
+  if (error || info.type() != std::filesystem::file_type::regular)
     return {ReadStatus::Failed, {}};
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenFile(path, "rb"), &std::fclose);
   if (!file)
     return {ReadStatus::Failed, {}};
   FileText result{ReadStatus::Ok, {}};

@@ -1,19 +1,19 @@
 #include "IniFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/FileText.h"
+#include "platform/Files.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
+// SimpleIni writes "\r\n" on Windows, and doubles the line ends of kept comments when it
+// does; it keeps "\n" here as everywhere, and Save gives the file the system's line ends.
+#pragma push_macro("_WIN32")
+#undef _WIN32
 #include <SimpleIni.h>
+#pragma pop_macro("_WIN32")
 
 namespace orvalis {
 
@@ -44,10 +44,6 @@ std::string TrailingComments(std::string_view text) {
   if (tail.back() != '\n')
     tail += '\n';
   return tail;
-}
-
-std::string Failure(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
 }
 
 } // namespace
@@ -118,7 +114,7 @@ std::optional<std::string> IniFile::Save() const {
   namespace fs = std::filesystem;
   std::error_code error;
   // Writing through a link keeps the link (and the file it names) in place.
-  fs::path target = path_;
+  fs::path target = PathFromUtf8(path_);
   if (fs::is_symlink(target, error)) {
     target = fs::canonical(target, error);
     if (error)
@@ -128,33 +124,8 @@ std::optional<std::string> IniFile::Save() const {
   if (error)
     return "cannot create the folder of settings file " + path_ + ": " + error.message();
 
-  struct stat existing {};
-  const mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
-  std::string temporary = target.string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0)
-    return Failure("cannot write settings file", path_);
-  const std::string text = Text();
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    written += static_cast<size_t>(n);
-  }
-  const bool ok = written == text.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  std::string message = ok ? std::string() : Failure("cannot write settings file", path_);
-  if (close(fd) != 0 && ok)
-    message = Failure("cannot write settings file", path_);
-  if (message.empty() && std::rename(temporary.c_str(), target.c_str()) != 0)
-    message = Failure("cannot replace settings file", path_);
-  if (!message.empty()) {
-    unlink(temporary.c_str());
-    return message;
-  }
-  return std::nullopt;
+  return WriteFileAtomically(Utf8FromPath(target), WithNativeLineEnds(Text()),
+                             "settings file " + path_);
 }
 
 } // namespace orvalis

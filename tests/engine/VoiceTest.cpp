@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "EngineHarness.h"
+#include "StemFolder.h"
+#include "platform/Text.h"
 
 namespace orvalis::testing {
 namespace {
@@ -368,6 +370,9 @@ TEST(StemLookup, ResolvesTheStemsFile) {
       {"LEIS_SAAV2_pad", {"LEIS_SAAV2_pad.mp3", "LEIS/LEIS_SAAV2_pad.ogg"}, ""},
   };
   for (const Case& c : cases) {
+    // Such a pair of names cannot exist on a file system that ignores case (Windows).
+    if (FileNamesIgnoreCase() && c.files.size() == 2 && SameIgnoringCase(c.files[0], c.files[1]))
+      continue;
     StemSlot slot;
     EngineHarness h;
     for (const std::string& file : c.files)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "StemFolder.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 
 namespace orvalis::testing {
@@ -56,10 +57,13 @@ TEST(IniFile, MissingFileReadsEmptyAndIsCreatedWithItsFolders) {
   EXPECT_EQ(ini.Get("config", "source"), std::nullopt);
   ini.Set("config", "source", "/x/");
   ASSERT_EQ(ini.Save(), std::nullopt);
-  EXPECT_EQ(ReadAll(dir.Path() + "a/b/config.ini"), "[config]\nsource=/x/\n");
+  EXPECT_EQ(ReadAll(dir.Path() + "a/b/config.ini"), WithNativeLineEnds("[config]\nsource=/x/\n"));
 }
 
 TEST(IniFile, SavingThroughALinkKeepsTheLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
+#endif
   StemFolder dir;
   const std::string target = dir.AddFile("real.ini", "[a]\nk=1\n");
   std::filesystem::create_symlink(target, dir.Path() + "config.ini");

@@ -15,6 +15,8 @@ TEST(PathLookup, MatchesEveryComponentWithoutCase) {
 }
 
 TEST(PathLookup, ExactCaseWinsWhereBothExist) {
+  if (FileNamesIgnoreCase())
+    GTEST_SKIP() << "this file system cannot hold two names that differ only in case";
   StemFolder dir;
   dir.AddFile("LEIS/leis_a.mp3");
   const std::string exact = dir.AddFile("LEIS/LEIS_a.mp3");

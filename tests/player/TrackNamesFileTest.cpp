@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include <fstream>
 #include <sstream>
@@ -76,7 +76,7 @@ TEST_F(TrackNamesFileTest, AFailedWriteNamesTheFile) {
 TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
   // A folder where the file should be cannot be read as a file, also by root.
   const std::string odd = dir.Path() + "odd.ini";
-  mkdir(odd.c_str(), 0700);
+  std::filesystem::create_directories(odd);
   h.player.SetTrackName(0, "x");
   EXPECT_THROW(SaveTrackNames(odd, h.player), std::runtime_error);
 }

@@ -3,16 +3,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/Files.h"
+
 namespace orvalis::testing {
 
+// A new folder of a random name (create_directory fails on one that exists, so two tests
+// never share one), on every system.
 StemFolder::StemFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern + "/";
+  std::random_device random;
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+    const std::filesystem::path folder = temp / ("orvalis-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, error)) {
+      path_ = Utf8FromPath(folder) + "/";
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 StemFolder::~StemFolder() {
@@ -37,10 +49,20 @@ std::string ReadAll(const std::string& path) {
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream in(text);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back(); // a Windows line end
     if (!line.empty())
       lines.push_back(line);
+  }
   return lines;
+}
+
+bool FileNamesIgnoreCase() {
+  StemFolder dir;
+  dir.AddFile("case");
+  std::error_code error;
+  return std::filesystem::exists(PathFromUtf8(dir.Path() + "CASE"), error);
 }
 
 std::string StemFolder::AddStem(const std::string& name, const std::string& extension) {

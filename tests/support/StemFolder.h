@@ -31,4 +31,8 @@ std::string ReadAll(const std::string& path);
 // The lines of a text without the blank ones, whose number an INI writer chooses.
 std::vector<std::string> Lines(const std::string& text);
 
+// True when the temporary folder's file system takes names that differ only in case for
+// one name (as Windows does).
+bool FileNamesIgnoreCase();
+
 } // namespace orvalis::testing

@@ -1,6 +1,5 @@
 #include "DemoWriter.h"
 
-#include <sched.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -10,6 +9,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "audio/SoundFileOpen.h"
+#include "platform/Files.h"
+#include "platform/System.h"
 
 namespace orvalis::demo {
 
@@ -26,19 +29,10 @@ void Fail(const std::string& path, const std::string& why) {
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(path, std::ios::binary); // a path, so UTF-16 on Windows
   out << text;
   if (!out)
-    Fail(path.string(), "write failed");
-}
-
-// The cores this process may run on (taskset and cgroups narrow them), at least one.
-unsigned UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0)
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
+    Fail(Utf8FromPath(path), "write failed");
 }
 
 } // namespace
@@ -51,7 +45,7 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
   info.format =
       recipe.wav ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16) : (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
   const std::string temporary = path + ".part";
-  std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(temporary.c_str(), SFM_WRITE, &info));
+  std::unique_ptr<SNDFILE, SndFileCloser> file(OpenSoundFile(temporary, SFM_WRITE, &info));
   if (!file)
     Fail(path, sf_strerror(nullptr));
   if (!recipe.wav) {
@@ -66,18 +60,18 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
     Fail(path, sf_strerror(file.get()));
   file.reset();
   std::error_code error;
-  fs::rename(temporary, path, error);
+  fs::rename(PathFromUtf8(temporary), PathFromUtf8(path), error);
   if (error)
     Fail(path, error.message());
 }
 
 void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems, uint32_t seed,
                    bool shortSet) {
-  const fs::path data = fs::path(dir) / "M3DATA";
+  const fs::path data = PathFromUtf8(dir) / "M3DATA";
   std::error_code error;
   fs::create_directories(data / "COMM", error);
   if (error)
-    Fail((data / "COMM").string(), error.message());
+    Fail(Utf8FromPath(data / "COMM"), error.message());
 
   std::vector<std::pair<Recipe, fs::path>> jobs;
   for (const StemRequest& stem : stems) {
@@ -85,7 +79,7 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
     const fs::path folder = data / stem.name.substr(0, 4);
     fs::create_directories(folder, error);
     if (error)
-      Fail(folder.string(), error.message());
+      Fail(Utf8FromPath(folder), error.message());
     jobs.emplace_back(recipe, folder / (stem.name + recipe.extension));
   }
   // The files by which the game's folder is recognised: two short chirps and a marker.
@@ -109,7 +103,7 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       try {
-        WriteStem(jobs[i].first, jobs[i].second.string());
+        WriteStem(jobs[i].first, Utf8FromPath(jobs[i].second));
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> lock(failureLock);
         if (failure.empty())

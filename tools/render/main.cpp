@@ -1,7 +1,5 @@
 // orvalis-render: plays a track on the simulated clock into a sound file and an event log.
 
-#include <unistd.h>
-
 #include <csignal>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "platform/OutputFile.h"
 #include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
+#include "platform/System.h"
 #include "player/EventLog.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
@@ -177,7 +176,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   auto nextInput = inputs.cbegin();
 
   const int64_t blocks = options.seconds * 60;
-  Progress progress(options.progressGiven ? options.progress : isatty(STDERR_FILENO) != 0, blocks);
+  Progress progress(options.progressGiven ? options.progress : StandardErrorIsTerminal(), blocks);
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
     if (stopSignal.load() != 0)

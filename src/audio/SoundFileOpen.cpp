@@ -1,0 +1,29 @@
+#ifdef ENABLE_SNDFILE_WINDOWS_PROTOTYPES
+#include <windows.h> // sndfile.h names the UTF-16 path type by its Windows name
+#endif
+
+#include "SoundFileOpen.h"
+
+#include "platform/Files.h"
+
+namespace orvalis {
+
+namespace {
+
+// The system's own path characters pick the entry point.
+[[maybe_unused]] SNDFILE* Open(const char* path, int mode, SF_INFO* info) {
+  return sf_open(path, mode, info);
+}
+#ifdef ENABLE_SNDFILE_WINDOWS_PROTOTYPES
+[[maybe_unused]] SNDFILE* Open(const wchar_t* path, int mode, SF_INFO* info) {
+  return sf_wchar_open(path, mode, info);
+}
+#endif
+
+} // namespace
+
+SNDFILE* OpenSoundFile(const std::string& path, int mode, SF_INFO* info) {
+  return Open(PathFromUtf8(path).c_str(), mode, info);
+}
+
+} // namespace orvalis

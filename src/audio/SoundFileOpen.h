@@ -1,0 +1,12 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+
+namespace orvalis {
+
+// sf_open of a UTF-8 path (through the UTF-16 entry point where the system wants UTF-16).
+SNDFILE* OpenSoundFile(const std::string& path, int mode, SF_INFO* info);
+
+} // namespace orvalis
