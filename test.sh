@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with the long
-# sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, and
-# the audio tests under ThreadSanitizer. The last line says which stages passed.
+# sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the
+# audio tests under ThreadSanitizer, and the Windows cross build with its tests under Wine.
+# The last line says which stages passed.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh all
@@ -47,6 +48,14 @@ begin tsan "(audio threads)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target audio_tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Audio'
+end
+
+begin windows "(mingw-w64 cross build, tests under Wine)"
+ORVALIS_WINDOWS_DEPS=$(./scripts/windows-deps.sh)
+export ORVALIS_WINDOWS_DEPS
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --test-dir build/windows --output-on-failure -j "$jobs"
 end
 
 begin fuzz "(short runs)"

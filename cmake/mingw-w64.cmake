@@ -12,15 +12,15 @@ set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 
-if(NOT ORVALIS_WINDOWS_DEPS)
-  set(ORVALIS_WINDOWS_DEPS "$ENV{ORVALIS_WINDOWS_DEPS}")
+# The environment's folder wins over the one cached, which a newer recipe has replaced.
+if(NOT "$ENV{ORVALIS_WINDOWS_DEPS}" STREQUAL "")
+  set(ORVALIS_WINDOWS_DEPS "$ENV{ORVALIS_WINDOWS_DEPS}" CACHE PATH
+      "The static Windows libraries built by scripts/windows-deps.sh" FORCE)
 endif()
 if(NOT ORVALIS_WINDOWS_DEPS)
   message(FATAL_ERROR "ORVALIS_WINDOWS_DEPS is not set: run "
                       "export ORVALIS_WINDOWS_DEPS=$(scripts/windows-deps.sh) first")
 endif()
-set(ORVALIS_WINDOWS_DEPS "${ORVALIS_WINDOWS_DEPS}" CACHE PATH
-    "The static Windows libraries built by scripts/windows-deps.sh")
 
 set(CMAKE_FIND_ROOT_PATH ${ORVALIS_WINDOWS_DEPS} /usr/${mingw})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
