@@ -4,7 +4,7 @@
 
 #include "SoundFileOpen.h"
 
-#include "platform/Files.h"
+#include <filesystem>
 
 namespace orvalis {
 
@@ -23,7 +23,9 @@ namespace {
 } // namespace
 
 SNDFILE* OpenSoundFile(const std::string& path, int mode, SF_INFO* info) {
-  return Open(PathFromUtf8(path).c_str(), mode, info);
+  // A char8_t path converts exactly: to UTF-16 on Windows, unchanged elsewhere.
+  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+  return Open(native.c_str(), mode, info);
 }
 
 } // namespace orvalis
