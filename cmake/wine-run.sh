@@ -3,9 +3,9 @@
 # The Wine prefix and a home folder for it live in FOLDER (one per build tree), made on
 # first use, so nothing is written to the real home. "wine-run.sh FOLDER" only makes them.
 set -eu
-folder=$1
+mkdir -p "$1/home"
+folder=$(cd "$1" && pwd) # Wine wants an absolute prefix
 shift
-mkdir -p "$folder/home"
 export HOME="$folder/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CACHE_HOME="$HOME/.cache"
