@@ -1,6 +1,7 @@
 #include "FctsStr.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace orvalis {
 
@@ -15,12 +16,14 @@ std::string ReplaceAll(std::string text, std::string_view find, std::string_view
 }
 
 std::string WithTrailingSlash(std::string folder) {
+  constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  auto isSeparator = [](char c) { return c == '/' || c == separator; };
   if (folder.empty())
     return folder;
-  while (folder.size() > 1 && folder.back() == '/')
+  while (folder.size() > 1 && isSeparator(folder.back()))
     folder.pop_back();
-  if (folder != "/")
-    folder += '/';
+  if (!(folder.size() == 1 && isSeparator(folder[0])))
+    folder += separator;
   return folder;
 }
 

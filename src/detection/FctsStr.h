@@ -14,7 +14,8 @@ namespace orvalis {
 // An empty find leaves the text unchanged.
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement);
 
-// The folder path with exactly one '/' at its end.
+// The folder path with exactly one separator at its end: '/' on Linux, '\\' on Windows
+// (where '/' is taken for one too).
 std::string WithTrailingSlash(std::string folder);
 
 // A Windows path that starts with a drive ("C:\Program Files\..."): the drive letter in

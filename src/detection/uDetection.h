@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,43 +21,42 @@ struct DataLocation {
   bool Remember = false;  // whether SaveSource keeps it for the next start
 };
 
-// The settings file that remembers the data folder between runs:
-// $XDG_CONFIG_HOME/Thandry/Orvalis/config.ini, below the context's root. Empty when
-// neither XDG_CONFIG_HOME nor HOME gives a folder.
+// The settings file that remembers the data folder between runs. On Linux
+// $XDG_CONFIG_HOME/Thandry/Orvalis/config.ini, below the context's root, empty when neither
+// XDG_CONFIG_HOME nor HOME gives a folder; on Windows the common application-data folder
+// (else the user's) + \Thandry\Orvalis\config.ini, its folder created.
 std::string ConfigFilePath(const DetectionContext& context);
 
-// The steps of the search, each giving a folder that holds kProbeFile, ending in '/', or
-// an empty string. Made once per search: it lists the Steam libraries and Wine prefixes
-// and reads each prefix's registry once, on first use.
+// The steps of the search, each giving a folder that holds kProbeFile, ending in the
+// system's separator, or an empty string. Each system has its own side, picked by the
+// build. On Linux a search lists the Steam libraries and Wine prefixes and reads each
+// prefix's registry once, on first use. On Windows it reads the machine's registry (the
+// 32-bit view, as the game's installers wrote it) and asks the drives; the context is
+// not used there.
 class GameSearch {
 public:
   explicit GameSearch(DetectionContext context);
+  ~GameSearch();
+  GameSearch(const GameSearch&) = delete;
+  GameSearch& operator=(const GameSearch&) = delete;
 
-  // The folder remembered by SaveSource, when it still holds the game. A Windows path
-  // (a value left by the Windows build of the program) is not accepted.
+  // The folder remembered by SaveSource, when it still holds the game. On Linux a Windows
+  // path (a value left by the Windows build of the program) is not accepted.
   std::string ReadSavedSource();
   // The install folders that the game's Ubi Soft and GOG editions leave in the registry
-  // of each prefix, as a 32-bit program sees them.
+  // (of each prefix, on Linux), as a 32-bit program sees them.
   std::string FindInRegistry();
-  // The game's usual install folders inside each prefix, then in every Steam library.
+  // The game's usual install folders (inside each prefix, then in every Steam library, on
+  // Linux).
   std::string FindInDefaultPaths();
-  // M3Data on each mounted CD or DVD file system, in the mount table's order.
+  // M3Data on each CD-ROM drive from A: to Z: (Windows) or on each mounted CD or DVD file
+  // system in the mount table's order (Linux).
   std::string FindOnDiscs();
 
 private:
-  struct Prefix {
-    std::string path;
-    WineRegistry registry;
-  };
-  const std::vector<Prefix>& Prefixes();
-  const std::vector<std::string>& Libraries();
-  // A folder given as a Windows path inside a prefix, when it holds kProbeFile.
-  std::string ProbedWindowsFolder(const std::string& prefix, const std::string& windowsPath);
-
-  DetectionContext context_;
-  PathLookup files_;
-  std::optional<std::vector<std::string>> libraries_;
-  std::optional<std::vector<Prefix>> prefixes_;
+  // What each system's search keeps between its steps.
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The search in its order: saved source, registries, default paths, discs. When it finds

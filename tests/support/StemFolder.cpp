@@ -33,14 +33,14 @@ StemFolder::~StemFolder() {
 }
 
 std::string StemFolder::AddFile(const std::string& relative, const std::string& contents) {
-  const std::filesystem::path file = std::filesystem::path(path_) / relative;
+  const std::filesystem::path file = PathFromUtf8(path_) / PathFromUtf8(relative);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << contents;
-  return file.string();
+  return Utf8FromPath(file);
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
