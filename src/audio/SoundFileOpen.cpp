@@ -28,4 +28,12 @@ SNDFILE* OpenSoundFile(const std::string& path, int mode, SF_INFO* info) {
   return Open(native.c_str(), mode, info);
 }
 
+std::string SoundFileError(SNDFILE* file) {
+  std::string message = sf_strerror(file);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
 } // namespace orvalis

@@ -47,7 +47,7 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
   const std::string temporary = path + ".part";
   std::unique_ptr<SNDFILE, SndFileCloser> file(OpenSoundFile(temporary, SFM_WRITE, &info));
   if (!file)
-    Fail(path, sf_strerror(nullptr));
+    Fail(path, SoundFileError(nullptr));
   if (!recipe.wav) {
     int mode = SF_BITRATE_MODE_CONSTANT;
     sf_command(file.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
@@ -57,7 +57,7 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
   const auto frames =
       static_cast<sf_count_t>(samples.size() / static_cast<size_t>(recipe.channels));
   if (sf_writef_float(file.get(), samples.data(), frames) != frames)
-    Fail(path, sf_strerror(file.get()));
+    Fail(path, SoundFileError(file.get()));
   file.reset();
   std::error_code error;
   fs::rename(PathFromUtf8(temporary), PathFromUtf8(path), error);
