@@ -53,6 +53,11 @@ end
 begin windows "(mingw-w64 cross build, tests under Wine)"
 ORVALIS_WINDOWS_DEPS=$(./scripts/windows-deps.sh)
 export ORVALIS_WINDOWS_DEPS
+# A tree configured with another libraries' folder keeps that folder's paths: start anew.
+if [ -f build/windows/CMakeCache.txt ] &&
+  ! grep -qxF "ORVALIS_WINDOWS_DEPS:PATH=$ORVALIS_WINDOWS_DEPS" build/windows/CMakeCache.txt; then
+  rm -rf build/windows
+fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --test-dir build/windows --output-on-failure -j "$jobs"

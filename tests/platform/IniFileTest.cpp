@@ -60,6 +60,26 @@ TEST(IniFile, MissingFileReadsEmptyAndIsCreatedWithItsFolders) {
   EXPECT_EQ(ReadAll(dir.Path() + "a/b/config.ini"), WithNativeLineEnds("[config]\nsource=/x/\n"));
 }
 
+// A profile named "Jürgen": the UTF-8 path reaches the file system intact (as UTF-16 on
+// Windows), for writing, replacing and reading.
+TEST(IniFile, APathBeyondAsciiIsWrittenReplacedAndRead) {
+  StemFolder dir;
+  const std::string path = dir.Path() + "J\xC3\xBCrgen/Thandry/config.ini";
+  for (const char* value : {"1", "2"}) {
+    IniFile ini(path);
+    ASSERT_EQ(ini.Load(), std::nullopt);
+    ini.Set("a", "k", value);
+    ASSERT_EQ(ini.Save(), std::nullopt);
+  }
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(path), error));
+  EXPECT_TRUE(std::filesystem::is_directory(
+      std::filesystem::path(PathFromUtf8(dir.Path())) / std::u8string(u8"J\u00fcrgen"), error));
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  EXPECT_EQ(ini.Get("a", "k"), "2");
+}
+
 TEST(IniFile, SavingThroughALinkKeepsTheLink) {
 #ifdef _WIN32
   GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
