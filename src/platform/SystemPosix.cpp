@@ -1,5 +1,6 @@
 #include "System.h"
 
+#include <csignal>
 #include <sched.h>
 #include <unistd.h>
 
@@ -22,6 +23,29 @@ bool StandardErrorIsTerminal() {
 
 unsigned long ProcessId() {
   return static_cast<unsigned long>(getpid());
+}
+
+namespace {
+
+constexpr StopSignal kStopSignals[] = {
+    {SIGINT, "interrupted"},
+    {SIGTERM, "terminated"},
+    {SIGHUP, "hung up"},
+    {SIGPIPE, "the reader of an output went away"},
+};
+
+} // namespace
+
+std::span<const StopSignal> StopSignals() {
+  return kStopSignals;
+}
+
+void CatchStopSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const StopSignal& s : kStopSignals)
+    sigaction(s.signal, &action, nullptr);
 }
 
 } // namespace orvalis

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <bit>
+#include <csignal>
 #include <io.h>
 #include <stdio.h>
 
@@ -22,6 +23,24 @@ bool StandardErrorIsTerminal() {
 
 unsigned long ProcessId() {
   return GetCurrentProcessId();
+}
+
+namespace {
+
+constexpr StopSignal kStopSignals[] = {
+    {SIGINT, "interrupted"},
+    {SIGTERM, "terminated"},
+};
+
+} // namespace
+
+std::span<const StopSignal> StopSignals() {
+  return kStopSignals;
+}
+
+void CatchStopSignals(void (*handler)(int)) {
+  for (const StopSignal& s : kStopSignals)
+    std::signal(s.signal, handler);
 }
 
 } // namespace orvalis

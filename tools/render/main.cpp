@@ -42,26 +42,6 @@ extern "C" void RequestStop(int signal) {
   stopSignal.store(signal);
 }
 
-struct StopSignal {
-  int signal;
-  const char* message;
-};
-constexpr StopSignal kStopSignals[] = {
-    {SIGINT, "interrupted"},
-    {SIGTERM, "terminated"},
-    {SIGHUP, "hung up"},
-    {SIGPIPE, "the reader of an output went away"},
-};
-
-// Without SA_RESTART, so that a wait for a FIFO's reader ends at the signal.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  for (const StopSignal& s : kStopSignals)
-    sigaction(s.signal, &action, nullptr);
-}
-
 int Fail(int status, const std::string& message) {
   std::cerr << "orvalis-render: error: " << message << "\n";
   return status;
@@ -69,7 +49,7 @@ int Fail(int status, const std::string& message) {
 
 // The status and message of a run that failed: the signal's when one asked it to stop.
 int FailRun(int status, const std::string& message) {
-  for (const StopSignal& s : kStopSignals)
+  for (const StopSignal& s : StopSignals())
     if (stopSignal.load() == s.signal)
       return Fail(128 + s.signal, s.message);
   return Fail(status, message);
@@ -283,6 +263,6 @@ int Main(const std::vector<std::string>& args) {
 } // namespace orvalis::render
 
 int main(int argc, char** argv) {
-  orvalis::render::CatchStopSignals();
+  orvalis::CatchStopSignals(orvalis::render::RequestStop);
   return orvalis::render::Main(std::vector<std::string>(argv + 1, argv + argc));
 }
