@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the three transport glyphs as XBM files: 1 bits are the black symbol, 0 bits
-the white background that shows as transparent."""
+"""Draws the three transport glyphs as XBM files (1 bits are the black symbol, 0 bits the
+white background that shows as transparent) and as 1-bit BMP files for the Windows
+resources (palette entry 0 black, 1 white)."""
+
+import struct
 
 
 def xbm(name, width, height, pixel):
@@ -28,7 +31,24 @@ def stop(x, y):  # 15 x 15: a filled square
     return 3 <= x <= 11 and 3 <= y <= 11
 
 
+def bmp(width, height, pixel):
+    stride = ((width + 31) // 32) * 4
+    rows = b""
+    for y in reversed(range(height)):  # bottom row first
+        row = bytearray(stride)
+        for x in range(width):
+            if not pixel(x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        rows += bytes(row)
+    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    offset = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 1, 0, len(rows), 3780, 3780, 2, 2)
+    return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + palette + rows
+
+
 for name, width, height, pixel in [("play", 15, 16, play), ("pause", 15, 15, pause),
                                    ("stop", 15, 15, stop)]:
     with open(f"glyph_{name}.xbm", "w") as out:
         out.write(xbm("glyph_" + name, width, height, pixel))
+    with open(f"glyph_{name}.bmp", "wb") as out:
+        out.write(bmp(width, height, pixel))

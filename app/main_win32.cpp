@@ -1,0 +1,117 @@
+// Orvalis for Windows: plays the adaptive music of Myst III: Exile from the game's own
+// files. The one place where every part of the Windows program is made and wired.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/MixerAudio.h"
+#include "detection/uDetection.h"
+#include "engine/Clock.h"
+#include "engine/uVariables.h"
+#include "platform/PathLookup.h"
+#include "platform/SpecialFolders.h"
+#include "player/Player.h"
+#include "player/TrackNames.h"
+#include "player/TrackNamesFile.h"
+#include "scripts/TrackTable.h"
+#include "ui-win32/DataFolderDialog.h"
+#include "ui-win32/ErrorBox.h"
+#include "ui-win32/WideText.h"
+#include "ui-win32/uAbout.h"
+#include "ui-win32/uPlayer.h"
+
+namespace orvalis {
+namespace {
+
+void Message(const std::string& text) {
+  MessageBoxW(nullptr, Widen(text).c_str(), L"Orvalis", MB_OK);
+}
+
+// The command line as UTF-8 words, the program's name left out.
+std::vector<std::string> Arguments() {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i)
+    arguments.push_back(Narrow(words[i]));
+  LocalFree(words);
+  return arguments;
+}
+
+int Run(HINSTANCE instance) {
+  DetectionContext context;
+  context.Env = CurrentEnvironment();
+
+  // --data-folder DIR: the game's folder or its M3DATA, for this run only.
+  DataLocation location;
+  const std::vector<std::string> arguments = Arguments();
+  for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+    if (arguments[i] != "--data-folder")
+      continue;
+    const DataFolderArgument given = ValidateDataFolderArgument(arguments[i + 1]);
+    if (!given.error.empty()) {
+      Message(given.error);
+      return 2;
+    }
+    location = given.location;
+  }
+  if (location.DataFound == 0) {
+    location = DetectDataFolder(context);
+    if (location.DataFound == 0) {
+      if (auto chosen = BrowseForDataFolder(PickFolderWithShellDialog)) {
+        location = *chosen;
+      } else {
+        Message(kDataRequiredMessage);
+        return 1;
+      }
+    }
+  }
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  SteadyClock clock;
+  audio::MixerAudio audio(audio::AudioOutput::Device);
+  PathLookup files;
+  Engine engine(clock, audio, files);
+  engine.DataFolder = location.DataFolder;
+  TrackTable tracks(engine);
+  Player player(engine, tracks);
+  TrackNames names(player);
+  const std::string namesFile = LocalSettingsPath(context.Env);
+  LoadTrackNames(namesFile, player);
+  // Every rename reaches the file at once, so no way of ending the program loses one.
+  names.onChanged = [&] { SaveTrackNames(namesFile, player); };
+
+  TForm2* about = nullptr;
+  TPlayerForm form(instance, engine, player, names,
+                   TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); },
+                                      [&] { about->ShowModal(form.Handle()); },
+                                      [] { PostQuitMessage(0); }});
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  form.FormCreate();
+  TForm2 aboutBox(instance); // hidden until Help > About...
+  about = &aboutBox;
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+
+  if (auto error = SaveSource(context, location))
+    Message(*error);
+  return static_cast<int>(message.wParam);
+}
+
+} // namespace
+} // namespace orvalis
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  return orvalis::Guarded<int>(nullptr, 1, [&] { return orvalis::Run(instance); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Numbers of the program's resources, its controls and its commands. Read by the resource
+// script as well as by the code, and by the test driver that finds the controls; plain
+// macros for that reason.
+
+// Resources.
+#define IDB_PLAY_GLYPH 400
+#define IDB_PAUSE_GLYPH 401
+#define IDB_STOP_GLYPH 402
+#define IDR_ABOUT_PICTURE 100
+#define IDR_ABOUT_TEXT 101
+
+// The main window's controls.
+#define IDC_PLAY_BUTTON 1001
+#define IDC_PAUSE_BUTTON 1002
+#define IDC_STOP_BUTTON 1003
+#define IDC_TRACK_LIST 1004
+#define IDC_NOW_PLAYING 1005
+#define IDC_VOLUME_BAR 1006
+
+// Menu commands.
+#define IDM_QUIT 2001
+#define IDM_AUTO_ADVANCE 2002
+#define IDM_ABOUT 2003
+#define IDM_RENAME 2004
+#define IDM_RESTORE_NAME 2005
+
+// The About box.
+#define IDC_ABOUT_PICTURE 3001
+#define IDC_ABOUT_TEXT 3002
+#define IDC_WEBSITE 3003
+
+// The rename box.
+#define IDC_INPUT_PROMPT 3101
+#define IDC_INPUT_TEXT 3102
+
+// The main window's class, and the message that asks it how many frame events have run.
+#define ORVALIS_WINDOW_CLASS L"TPlayerForm"
+#define ORVALIS_ALPHA_IMAGE_CLASS L"TAlphaImage"
+#define WM_ORVALIS_FRAME (WM_APP + 1)
+#define WM_ORVALIS_FRAME_COUNT (WM_APP + 2)

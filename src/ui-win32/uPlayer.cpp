@@ -1,0 +1,552 @@
+#include "ui-win32/uPlayer.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/uVariables.h"
+#include "player/Player.h"
+#include "player/TrackNames.h"
+#include "ui-win32/ErrorBox.h"
+#include "ui-win32/FrameTimer.h"
+#include "ui-win32/InputBox.h"
+#include "ui-win32/ResourceIds.h"
+#include "ui-win32/WideText.h"
+
+namespace orvalis {
+
+namespace {
+
+// The designed client area below the menu bar, in pixels at 96 dpi, and its place.
+constexpr int kClientWidth = 217;
+constexpr int kClientHeight = 451;
+constexpr int kLeft = 184;
+constexpr int kTop = 128;
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+constexpr UINT_PTR kListSubclass = 1;
+constexpr UINT_PTR kButtonSubclass = 2;
+constexpr UINT_PTR kVolumeSubclass = 3;
+
+// Where each control sits, in client pixels; the caption and the list keep their distance
+// to the right edge, the list also to the bottom.
+struct Placement {
+  int id;
+  int left, top, width, height;
+  bool right, bottom;
+};
+constexpr Placement kPlacements[] = {
+    {IDC_PLAY_BUTTON, 8, 8, 25, 25, false, false},  {IDC_PAUSE_BUTTON, 37, 8, 23, 25, false, false},
+    {IDC_STOP_BUTTON, 68, 8, 25, 25, false, false}, {IDC_VOLUME_BAR, 99, 8, 110, 25, false, false},
+    {IDC_NOW_PLAYING, 8, 39, 201, 21, true, false}, {IDC_TRACK_LIST, 8, 66, 201, 377, true, true},
+};
+
+// A black-on-white glyph drawn in one colour, its white transparent: where the bitmap is
+// black the brush is painted, elsewhere the button's face stays.
+void DrawGlyph(HDC dc, HBITMAP glyph, int x, int y, int width, int height, int colour) {
+  HDC memory = CreateCompatibleDC(dc);
+  const HGDIOBJ oldBitmap = SelectObject(memory, glyph);
+  const HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(colour));
+  const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+  const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+  constexpr DWORD kPaintWhereSourceIsBlack = 0x00B8074A; // (P & ~S) | (D & S)
+  BitBlt(dc, x, y, width, height, memory, 0, 0, kPaintWhereSourceIsBlack);
+  SetBkColor(dc, oldBack);
+  SetTextColor(dc, oldText);
+  SelectObject(dc, oldBrush);
+  SelectObject(memory, oldBitmap);
+  DeleteDC(memory);
+}
+
+HWND MakeControl(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD style, DWORD extended,
+                 int id) {
+  HWND control =
+      CreateWindowExW(extended, kind, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  if (control == nullptr)
+    throw std::runtime_error("A control of the main window cannot be created.");
+  return control;
+}
+
+// Virtual-key codes the player looks at; every other key is the list's own.
+bool PlayerKey(WPARAM key) {
+  return key == kKeyEnter || key == kKeySpace || (key >= kKeyLeft && key <= kKeyDown) ||
+         (key >= kKeyA && key <= kKeyZ);
+}
+
+} // namespace
+
+TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names,
+                         Hooks hooks)
+    : instance_(instance), engine_(engine), player_(player), names_(names),
+      hooks_(std::move(hooks)) {
+  WNDCLASSEXW kind{};
+  kind.cbSize = sizeof kind;
+  kind.lpfnWndProc = WindowProc;
+  kind.hInstance = instance;
+  kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  kind.lpszClassName = ORVALIS_WINDOW_CLASS;
+  RegisterClassExW(&kind);
+  window_ = CreateWindowExW(0, ORVALIS_WINDOW_CLASS, L"", kStyle, kLeft, kTop, kClientWidth,
+                            kClientHeight, nullptr, nullptr, instance, this);
+  if (window_ == nullptr)
+    throw std::runtime_error("The main window cannot be created.");
+  BuildControls();
+  WireEvents();
+  LayOutControls();
+}
+
+TPlayerForm::~TPlayerForm() {
+  player_.onRepaint = nullptr;
+  timer_.reset();
+  if (IsWindow(window_))
+    DestroyWindow(window_);
+  for (HBITMAP glyph : glyphs_)
+    if (glyph != nullptr)
+      DeleteObject(glyph);
+  if (font_ != nullptr)
+    DeleteObject(font_);
+}
+
+void TPlayerForm::BuildControls() {
+  constexpr DWORD kToolButton = BS_OWNERDRAW;
+  PlayButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PLAY_BUTTON);
+  PauseButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PAUSE_BUTTON);
+  StopButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_STOP_BUTTON);
+  TrackList =
+      MakeControl(window_, instance_, WC_LISTBOXW,
+                  WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+                  WS_EX_CLIENTEDGE, IDC_TRACK_LIST);
+  NowPlayingLabel = MakeControl(window_, instance_, WC_EDITW, ES_READONLY | ES_AUTOHSCROLL,
+                                WS_EX_CLIENTEDGE, IDC_NOW_PLAYING);
+  VolumeBar = MakeControl(window_, instance_, TRACKBAR_CLASSW,
+                          WS_TABSTOP | TBS_HORZ | TBS_NOTICKS | TBS_BOTH, 0, IDC_VOLUME_BAR);
+  hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+
+  MainMenu = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, IDM_QUIT, L"&Quit");
+  HMENU options = CreatePopupMenu();
+  AppendMenuW(options, MF_STRING | MF_UNCHECKED, IDM_AUTO_ADVANCE, L"&Auto advance");
+  HMENU help = CreatePopupMenu();
+  AppendMenuW(help, MF_STRING, IDM_ABOUT, L"&About...");
+  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(options), L"&Options");
+  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+}
+
+void TPlayerForm::WireEvents() {
+  // The list's tooltip follows the pointer through its own subclass of the list, which
+  // runs after ours: a hint prepared on a move is shown for that same move.
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(TrackList);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The buttons, the menus and the volume bar report to WindowProc; the list's keys, presses
+  // and pointer moves are taken before the list's own handling.
+  SetWindowSubclass(TrackList, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
+  for (HWND button : {PlayButton, PauseButton, StopButton})
+    SetWindowSubclass(button, KeepFocusProc, kButtonSubclass, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(VolumeBar, KeepFocusProc, kVolumeSubclass, reinterpret_cast<DWORD_PTR>(this));
+  player_.onRepaint = [this] {
+    Refresh();
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  };
+}
+
+void TPlayerForm::LayOutControls() {
+  SetWindowTextW(window_, L"Orvalis");
+  SetMenu(window_, MainMenu);
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
+  SetWindowPos(window_, nullptr, kLeft, kTop, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // A menu bar that wraps takes more height than one line: give it back to the client.
+  RECT client;
+  GetClientRect(window_, &client);
+  if (client.bottom != kClientHeight || client.right != kClientWidth)
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + kClientWidth - client.right,
+                 frame.bottom - frame.top + kClientHeight - client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+
+  font_ =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  for (HWND control :
+       {PlayButton, PauseButton, StopButton, TrackList, NowPlayingLabel, VolumeBar, hint_})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (const Placement& p : kPlacements)
+    MoveWindow(GetDlgItem(window_, p.id), p.left, p.top, p.width, p.height, FALSE);
+
+  const int glyphIds[] = {IDB_PLAY_GLYPH, IDB_PAUSE_GLYPH, IDB_STOP_GLYPH};
+  for (int i = 0; i < 3; ++i) // a glyph that cannot be loaded leaves its button without one
+    glyphs_[i] = static_cast<HBITMAP>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(glyphIds[i]), IMAGE_BITMAP, 0, 0, LR_MONOCHROME));
+
+  SendMessageW(VolumeBar, TBM_SETRANGEMIN, FALSE, 0);
+  SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, 10000);
+  SendMessageW(VolumeBar, TBM_SETLINESIZE, 0, 1);
+  SendMessageW(VolumeBar, TBM_SETPAGESIZE, 0, 2);
+  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, 10000);
+  // A position set by code passes through the volume handler, as every change does.
+  lastVolume_ = 10000;
+  player_.VolumeBarChange(10000);
+
+  SendMessageW(TrackList, LB_SETITEMHEIGHT, 0, 13);
+  SendMessageW(TrackList, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(TrackList, LB_RESETCONTENT, 0, 0);
+  shownNames_ = player_.TrackNames();
+  for (const std::string& name : shownNames_)
+    SendMessageW(TrackList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+  SendMessageW(TrackList, WM_SETREDRAW, TRUE, 0);
+  RefreshTransport();
+}
+
+void TPlayerForm::FormCreate() {
+  engine_.StartClock();
+  engine_.Audio().Init(-1, 44100, engine_.Notices());
+  timer_ = std::make_unique<FrameTimer>(window_, WM_ORVALIS_FRAME);
+  timer_->SetEnabled(true);
+  Refresh(); // Pause and Stop greyed
+  SetForegroundWindow(window_);
+  SetFocus(TrackList);
+}
+
+void TPlayerForm::FollowAnchors() {
+  if (TrackList == nullptr)
+    return;
+  RECT client;
+  GetClientRect(window_, &client);
+  for (const Placement& p : kPlacements) {
+    if (!p.right && !p.bottom)
+      continue;
+    const int width = p.right ? client.right - p.left - (kClientWidth - p.left - p.width) : p.width;
+    const int height =
+        p.bottom ? client.bottom - p.top - (kClientHeight - p.top - p.height) : p.height;
+    MoveWindow(GetDlgItem(window_, p.id), p.left, p.top, std::max(0, width), std::max(0, height),
+               TRUE);
+  }
+}
+
+LRESULT CALLBACK TPlayerForm::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<TPlayerForm*>(create->lpCreateParams)->window_ = window;
+  }
+  auto* self = reinterpret_cast<TPlayerForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr)
+    return DefWindowProcW(window, message, w, l);
+  return Guarded<LRESULT>(window, 0, [&] {
+    return self->ShowingState([&] { return self->OnMessage(message, w, l); });
+  });
+}
+
+LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+  case WM_ORVALIS_FRAME:
+    if (timer_ && timer_->TakeEvent())
+      EngineTick();
+    return 0;
+  case WM_ORVALIS_FRAME_COUNT:
+    return timer_ ? static_cast<LRESULT>(timer_->Events()) : 0;
+  case WM_COMMAND:
+    OnCommand(LOWORD(w), HIWORD(w));
+    return 0;
+  case WM_HSCROLL:
+    if (reinterpret_cast<HWND>(l) == VolumeBar) {
+      const int position = static_cast<int>(SendMessageW(VolumeBar, TBM_GETPOS, 0, 0));
+      if (position != lastVolume_) {
+        lastVolume_ = position;
+        player_.VolumeBarChange(position);
+      }
+    }
+    return 0;
+  case WM_DRAWITEM:
+    DrawToolButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+    return TRUE;
+  case WM_SIZE:
+    FollowAnchors();
+    return 0;
+  case WM_SETFOCUS:
+    if (TrackList != nullptr)
+      SetFocus(TrackList);
+    return 0;
+  case WM_KEYDOWN: {
+    if (!PlayerKey(w))
+      break;
+    uint16_t key = static_cast<uint16_t>(w);
+    player_.FormKeyDown(key);
+    Refresh();
+    return 0;
+  }
+  case WM_CLOSE:
+    FormClose();
+    return 0;
+  case WM_DESTROY:
+    PostQuitMessage(0);
+    return 0;
+  default:
+    break;
+  }
+  return DefWindowProcW(window_, message, w, l);
+}
+
+void TPlayerForm::OnCommand(int id, int notification) {
+  switch (id) {
+  case IDC_PLAY_BUTTON:
+    player_.PlayButtonClick();
+    break;
+  case IDC_PAUSE_BUTTON:
+    player_.PauseButtonClick();
+    break;
+  case IDC_STOP_BUTTON:
+    player_.StopButtonClick();
+    break;
+  case IDC_TRACK_LIST:
+    // Keys the player leaves to the list (Page Up, Home, ...) move its selection itself.
+    if (notification == LBN_SELCHANGE)
+      player_.SelectRow(static_cast<int32_t>(SendMessageW(TrackList, LB_GETCURSEL, 0, 0)));
+    return;
+  case IDM_QUIT:
+    if (hooks_.quit)
+      hooks_.quit();
+    return;
+  case IDM_ABOUT:
+    if (hooks_.showAbout)
+      hooks_.showAbout();
+    return;
+  case IDM_AUTO_ADVANCE: {
+    // The item shows its new check mark before the handler runs.
+    const bool checked = (GetMenuState(MainMenu, IDM_AUTO_ADVANCE, MF_BYCOMMAND) & MF_CHECKED) == 0;
+    CheckMenuItem(MainMenu, IDM_AUTO_ADVANCE, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    player_.AutoAdvanceItemClick(checked);
+    return;
+  }
+  case IDM_RENAME:
+    RenameItemClick();
+    break;
+  case IDM_RESTORE_NAME:
+    names_.Restore();
+    break;
+  default:
+    return;
+  }
+  Refresh();
+}
+
+// A flat tool button: the face, sunken while pressed, and the glyph centred on it, greyed
+// (embossed) while the button is disabled.
+void TPlayerForm::DrawToolButton(const DRAWITEMSTRUCT& item) {
+  RECT area = item.rcItem;
+  FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  if (pressed)
+    DrawEdge(item.hDC, &area, BDR_SUNKENOUTER, BF_RECT);
+  const int index = item.hwndItem == PlayButton ? 0 : item.hwndItem == PauseButton ? 1 : 2;
+  BITMAP glyph{};
+  if (glyphs_[index] == nullptr || GetObjectW(glyphs_[index], sizeof glyph, &glyph) == 0)
+    return;
+  const int x = area.left + (area.right - area.left - glyph.bmWidth) / 2 + (pressed ? 1 : 0);
+  const int y = area.top + (area.bottom - area.top - glyph.bmHeight) / 2 + (pressed ? 1 : 0);
+  if ((item.itemState & ODS_DISABLED) != 0) {
+    DrawGlyph(item.hDC, glyphs_[index], x + 1, y + 1, glyph.bmWidth, glyph.bmHeight,
+              COLOR_3DHILIGHT);
+    DrawGlyph(item.hDC, glyphs_[index], x, y, glyph.bmWidth, glyph.bmHeight, COLOR_3DSHADOW);
+    return;
+  }
+  DrawGlyph(item.hDC, glyphs_[index], x, y, glyph.bmWidth, glyph.bmHeight, COLOR_BTNTEXT);
+}
+
+// Stop, write the names, shut the audio down; a failed write keeps the window open, with
+// playback stopped, so the program stays usable.
+void TPlayerForm::FormClose() {
+  player_.StopButtonClick();
+  Refresh();
+  if (hooks_.saveTrackNames)
+    hooks_.saveTrackNames(); // an error is shown by the handler, and the close abandoned
+  engine_.Audio().Free();
+  timer_.reset();
+  DestroyWindow(window_);
+}
+
+// The engine never renames a track, so a tick shows only the transport's state.
+void TPlayerForm::EngineTick() {
+  engine_.EngineTick();
+  RefreshTransport();
+}
+
+void TPlayerForm::Refresh() {
+  const std::vector<std::string>& names = player_.TrackNames();
+  for (size_t row = 0; row < names.size() && row < shownNames_.size(); ++row) {
+    if (names[row] == shownNames_[row])
+      continue;
+    shownNames_[row] = names[row];
+    SendMessageW(TrackList, LB_DELETESTRING, row, 0);
+    SendMessageW(TrackList, LB_INSERTSTRING, row,
+                 reinterpret_cast<LPARAM>(Widen(names[row]).c_str()));
+  }
+  RefreshTransport();
+}
+
+void TPlayerForm::RefreshTransport() {
+  const int32_t selected = player_.SelectedRow();
+  if (SendMessageW(TrackList, LB_GETCURSEL, 0, 0) != selected)
+    SendMessageW(TrackList, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  if (player_.NowPlayingText() != shownCaption_) {
+    shownCaption_ = player_.NowPlayingText();
+    SetWindowTextW(NowPlayingLabel, Widen(shownCaption_).c_str());
+  }
+  EnableWindow(PauseButton, player_.PauseEnabled());
+  EnableWindow(StopButton, player_.StopEnabled());
+  if (timer_)
+    timer_->SetEnabled(player_.FrameTimerEnabled());
+}
+
+int TPlayerForm::RowAt(LPARAM where) const {
+  const LRESULT hit = SendMessageW(TrackList, LB_ITEMFROMPOINT, 0, where);
+  if (HIWORD(hit) != 0)
+    return -1;
+  return LOWORD(hit);
+}
+
+LRESULT CALLBACK TPlayerForm::ListProc(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                                       DWORD_PTR self) {
+  auto* form = reinterpret_cast<TPlayerForm*>(self);
+  return Guarded<LRESULT>(list, 0, [&] {
+    return form->ShowingState([&] { return form->OnListMessage(message, w, l); });
+  });
+}
+
+// The list's keys, presses and pointer moves go to the player first; what the player
+// consumes never reaches the list's own navigation or type-ahead.
+LRESULT TPlayerForm::OnListMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+  case WM_KEYDOWN: {
+    if (w == VK_TAB) {
+      SetFocus(VolumeBar);
+      return 0;
+    }
+    swallowChar_ = false;
+    if (!PlayerKey(w))
+      break;
+    uint16_t key = static_cast<uint16_t>(w);
+    player_.FormKeyDown(key);
+    Refresh();
+    if (key != 0)
+      break;
+    swallowChar_ = w == kKeySpace || (w >= kKeyA && w <= kKeyZ);
+    return 0;
+  }
+  case WM_CHAR:
+    if (swallowChar_ || w == L'\t') {
+      swallowChar_ = false;
+      return 0;
+    }
+    break;
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+  case WM_RBUTTONDBLCLK:
+  case WM_MBUTTONDBLCLK:
+    SendMessageW(hint_, TTM_POP, 0, 0);
+    names_.MouseDown(RowAt(l));
+    SetFocus(TrackList);
+    Refresh();
+    return 0;
+  case WM_LBUTTONDBLCLK:
+    names_.MouseDown(RowAt(l));
+    player_.TrackListDblClick();
+    SetFocus(TrackList);
+    Refresh();
+    return 0;
+  case WM_LBUTTONUP:
+  case WM_MBUTTONUP:
+    return 0;
+  case WM_CONTEXTMENU:
+    ShowTrackMenu(l);
+    return 0;
+  case WM_MOUSEMOVE:
+    if (auto hint = names_.MouseMove(RowAt(l))) {
+      SendMessageW(hint_, TTM_POP, 0, 0);
+      if (!hint->empty()) {
+        const std::wstring text = Widen(*hint);
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(TrackList);
+        tool.lpszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(hint_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+      }
+      SendMessageW(hint_, TTM_ACTIVATE, !hint->empty(), 0);
+    }
+    break;
+  default:
+    break;
+  }
+  return DefSubclassProc(TrackList, message, w, l);
+}
+
+// The tool buttons never keep the focus; the volume bar passes Tab back to the list.
+LRESULT CALLBACK TPlayerForm::KeepFocusProc(HWND control, UINT message, WPARAM w, LPARAM l,
+                                            UINT_PTR id, DWORD_PTR self) {
+  auto* form = reinterpret_cast<TPlayerForm*>(self);
+  if (id == kButtonSubclass && message == WM_SETFOCUS) {
+    const HWND previous = reinterpret_cast<HWND>(w);
+    SetFocus(previous != nullptr && IsWindow(previous) ? previous : form->TrackList);
+    return 0;
+  }
+  if (id == kVolumeSubclass && message == WM_KEYDOWN && w == VK_TAB) {
+    SetFocus(form->TrackList);
+    return 0;
+  }
+  if (id == kVolumeSubclass && message == WM_CHAR && w == L'\t')
+    return 0;
+  return DefSubclassProc(control, message, w, l);
+}
+
+void TPlayerForm::ShowTrackMenu(LPARAM where) {
+  if (!names_.PopupAllowed())
+    return;
+  names_.MenuPopup();
+  POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+  if (where == -1) { // the context-menu key: at the selected row
+    RECT row{};
+    const int32_t selected = player_.SelectedRow();
+    if (selected >= 0)
+      SendMessageW(TrackList, LB_GETITEMRECT, static_cast<WPARAM>(selected),
+                   reinterpret_cast<LPARAM>(&row));
+    at = POINT{row.left, row.bottom};
+    ClientToScreen(TrackList, &at);
+  }
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, IDM_RENAME, L"Rename...");
+  if (names_.RestoreVisible())
+    AppendMenuW(menu, MF_STRING, IDM_RESTORE_NAME, L"Restore name");
+  const int chosen = TrackPopupMenuEx(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
+                                      at.y, window_, nullptr);
+  DestroyMenu(menu);
+  if (chosen != 0)
+    OnCommand(chosen, 0);
+}
+
+void TPlayerForm::RenameItemClick() {
+  const auto start = names_.RenameStart();
+  if (!start)
+    return;
+  const std::optional<std::string> text =
+      InputBox(instance_, window_, "Rename", "Please enter the new name for this song", *start);
+  names_.Rename(text ? *text : *start);
+  // The row's hint is prepared again at the next pointer move.
+}
+
+} // namespace orvalis

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvalis {
+
+class Engine;
+class FrameTimer;
+class Player;
+class TrackNames;
+
+// The main window on the Win32 API: a thin view over the player. Its controls forward every
+// event to the player or the track-name logic and then show their state; no music logic
+// lives here. Built in code, at the designed pixel layout of 96 dpi.
+class TPlayerForm {
+public:
+  struct Hooks {
+    std::function<void()> saveTrackNames; // throws std::runtime_error naming the file
+    std::function<void()> showAbout;
+    std::function<void()> quit;
+  };
+
+  TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
+  ~TPlayerForm();
+  TPlayerForm(const TPlayerForm&) = delete;
+  TPlayerForm& operator=(const TPlayerForm&) = delete;
+
+  HWND Handle() const { return window_; }
+
+  // Starts the clock and the audio output, then the frame timer.
+  void FormCreate();
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                   DWORD_PTR self);
+  static LRESULT CALLBACK KeepFocusProc(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                        DWORD_PTR self);
+  // Runs a handler; when it fails, the controls still show what it had changed.
+  template <typename Body> LRESULT ShowingState(Body&& body) {
+    try {
+      return body();
+    } catch (...) {
+      Refresh();
+      throw;
+    }
+  }
+  LRESULT OnMessage(UINT message, WPARAM w, LPARAM l);
+  LRESULT OnListMessage(UINT message, WPARAM w, LPARAM l);
+
+  void BuildControls();
+  void WireEvents();
+  void LayOutControls();
+  void FollowAnchors();
+  void OnCommand(int id, int notification);
+  void DrawToolButton(const DRAWITEMSTRUCT& item);
+  void FormClose();
+  void EngineTick();
+  void ShowTrackMenu(LPARAM where);
+  void RenameItemClick();
+  int RowAt(LPARAM where) const;
+
+  // Shows the player's state in the controls: the names, then the transport.
+  void Refresh();
+  void RefreshTransport();
+
+  HINSTANCE instance_;
+  Engine& engine_;
+  Player& player_;
+  TrackNames& names_;
+  Hooks hooks_;
+
+  HWND window_ = nullptr;
+  HWND PlayButton = nullptr;
+  HWND PauseButton = nullptr;
+  HWND StopButton = nullptr;
+  HWND TrackList = nullptr;
+  HWND NowPlayingLabel = nullptr;
+  HWND VolumeBar = nullptr;
+  HWND hint_ = nullptr; // the track list's tooltip
+  HMENU MainMenu = nullptr;
+  HFONT font_ = nullptr;
+  HBITMAP glyphs_[3] = {};
+  std::unique_ptr<FrameTimer> timer_; // made by FormCreate
+  int lastVolume_ = -1;
+
+  std::vector<std::string> shownNames_;
+  std::string shownCaption_;
+  bool swallowChar_ = false; // the character of a consumed key must not reach the list
+};
+
+} // namespace orvalis

@@ -1,0 +1,349 @@
+// orvalis-window-driver: finds the running Orvalis window under Wine (or Windows), reads and
+// drives its controls, and checks what it finds. One command per run; exit status 0 when
+// the check holds, 1 when it fails (with a line saying what differs), 2 for a bad command.
+//
+//   wait                     the main window appears (within 30 s); prints the time taken
+//   layout                   the window's place, client size and every control's rectangle
+//                            (menus and fonts belong to the program's process under Wine, so
+//                            the screenshot shows those)
+//   expect KEY=VALUE...      the state matches within 5 s (selected, caption, pause, stop,
+//                            volume, focus, rowN, hint: the tooltip shown); says what differs
+//   state                    prints the state
+//   click play|pause|stop    presses a button (BM_CLICK)
+//   rowpoint N               prints the screen point in the middle of row N
+//   rename NAME              fills and confirms the open rename box (checks its texts)
+//   about                    the About box is open: its layout and a drawn picture; closes it
+//   frames                   prints the number of frame events run so far
+//   close                    closes the main window as its close button does
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui-win32/ResourceIds.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty())
+    return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty())
+    return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+  return out;
+}
+
+std::string Text(HWND window) {
+  wchar_t buffer[4096] = {};
+  SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
+  return Narrow(buffer);
+}
+
+std::string RowText(HWND list, int row) {
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length == LB_ERR)
+    return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return Narrow(text);
+}
+
+HWND MainWindow() {
+  return FindWindowW(ORVALIS_WINDOW_CLASS, L"Orvalis");
+}
+
+HWND Control(int id) {
+  return GetDlgItem(MainWindow(), id);
+}
+
+// A control's rectangle in its parent's client coordinates.
+RECT ClientRect(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct Expected {
+  const char* name;
+  int id;
+  int left, top, width, height;
+};
+
+int Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  return ok ? 0 : 1;
+}
+
+int CheckRect(HWND control, const Expected& e) {
+  const RECT r = ClientRect(control);
+  char line[200];
+  std::snprintf(line, sizeof line, "%s at %ld,%ld size %ldx%ld (want %d,%d %dx%d)", e.name, r.left,
+                r.top, r.right - r.left, r.bottom - r.top, e.left, e.top, e.width, e.height);
+  return Check(control != nullptr && r.left == e.left && r.top == e.top &&
+                   r.right - r.left == e.width && r.bottom - r.top == e.height,
+               line);
+}
+
+int Layout() {
+  const HWND main = MainWindow();
+  if (main == nullptr)
+    return Check(false, "the main window is there");
+  int failures = 0;
+  RECT frame;
+  GetWindowRect(main, &frame);
+  RECT client;
+  GetClientRect(main, &client);
+  char line[200];
+  std::snprintf(line, sizeof line, "window at %ld,%ld (want 184,128)", frame.left, frame.top);
+  failures += Check(frame.left == 184 && frame.top == 128, line);
+  std::snprintf(line, sizeof line, "client %ldx%ld (want 217x451)", client.right, client.bottom);
+  failures += Check(client.right == 217 && client.bottom == 451, line);
+  const Expected controls[] = {
+      {"PlayButton", IDC_PLAY_BUTTON, 8, 8, 25, 25},
+      {"PauseButton", IDC_PAUSE_BUTTON, 37, 8, 23, 25},
+      {"StopButton", IDC_STOP_BUTTON, 68, 8, 25, 25},
+      {"VolumeBar", IDC_VOLUME_BAR, 99, 8, 110, 25},
+      {"NowPlayingLabel", IDC_NOW_PLAYING, 8, 39, 201, 21},
+      {"TrackList", IDC_TRACK_LIST, 8, 66, 201, 377},
+  };
+  for (const Expected& e : controls)
+    failures += CheckRect(GetDlgItem(main, e.id), e);
+  const HWND list = GetDlgItem(main, IDC_TRACK_LIST);
+  failures += Check(SendMessageW(list, LB_GETCOUNT, 0, 0) == 27, "27 rows");
+  failures += Check(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0) == 13, "rows 13 pixels high");
+  failures += Check(RowText(list, 0) == "MENU", "row 0 is MENU");
+  const HWND volume = GetDlgItem(main, IDC_VOLUME_BAR);
+  failures += Check(SendMessageW(volume, TBM_GETRANGEMIN, 0, 0) == 0 &&
+                        SendMessageW(volume, TBM_GETRANGEMAX, 0, 0) == 10000 &&
+                        SendMessageW(volume, TBM_GETPOS, 0, 0) == 10000,
+                    "volume 0..10000 at 10000");
+  // Growing the window widens the caption and the list and lengthens the list.
+  SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 40, frame.bottom - frame.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER);
+  failures +=
+      CheckRect(GetDlgItem(main, IDC_NOW_PLAYING), {"grown NowPlayingLabel", 0, 8, 39, 241, 21});
+  failures += CheckRect(list, {"grown TrackList", 0, 8, 66, 241, 407});
+  failures += CheckRect(GetDlgItem(main, IDC_VOLUME_BAR), {"grown VolumeBar", 0, 99, 8, 110, 25});
+  SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  return failures == 0 ? 0 : 1;
+}
+
+std::string Flag(bool on) {
+  return std::string(1, on ? '1' : '0');
+}
+
+std::map<std::string, std::string> State() {
+  std::map<std::string, std::string> state;
+  const HWND main = MainWindow();
+  if (main == nullptr)
+    return state;
+  const HWND list = GetDlgItem(main, IDC_TRACK_LIST);
+  state["selected"] = std::to_string(SendMessageW(list, LB_GETCURSEL, 0, 0));
+  state["caption"] = Text(GetDlgItem(main, IDC_NOW_PLAYING));
+  state["volume"] =
+      std::to_string(SendMessageW(GetDlgItem(main, IDC_VOLUME_BAR), TBM_GETPOS, 0, 0));
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui)) {
+    const HWND volume = GetDlgItem(main, IDC_VOLUME_BAR);
+    state["focus"] = gui.hwndFocus == list ? "list" : gui.hwndFocus == volume ? "volume" : "other";
+  }
+  state["pause"] = Flag(IsWindowEnabled(GetDlgItem(main, IDC_PAUSE_BUTTON)) != FALSE);
+  state["stop"] = Flag(IsWindowEnabled(GetDlgItem(main, IDC_STOP_BUTTON)) != FALSE);
+  const int rows = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    state["row" + std::to_string(row)] = RowText(list, row);
+  // The text of the list's tooltip while it is shown.
+  HWND tip = nullptr;
+  while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr)
+    if (GetWindow(tip, GW_OWNER) == main && IsWindowVisible(tip))
+      state["hint"] = Text(tip);
+  return state;
+}
+
+void Print(const std::map<std::string, std::string>& state, bool rows) {
+  for (const auto& [key, value] : state)
+    if (rows || key.rfind("row", 0) != 0)
+      std::printf("%s=%s\n", key.c_str(), value.c_str());
+}
+
+int Expect(const std::vector<std::string>& wanted) {
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  std::map<std::string, std::string> state;
+  for (;;) {
+    state = State();
+    bool all = true;
+    for (const std::string& item : wanted) {
+      const size_t equals = item.find('=');
+      const std::string key = item.substr(0, equals);
+      const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
+      all = all && state.count(key) && state[key] == value;
+    }
+    if (all) {
+      std::string line;
+      for (const std::string& item : wanted)
+        line += item + " ";
+      return Check(true, line);
+    }
+    if (std::chrono::steady_clock::now() > until)
+      break;
+    std::this_thread::sleep_for(50ms);
+  }
+  for (const std::string& item : wanted) {
+    const std::string key = item.substr(0, item.find('='));
+    std::printf("FAIL want %s, have %s=%s\n", item.c_str(), key.c_str(), state[key].c_str());
+  }
+  return 1;
+}
+
+HWND WaitForWindow(const wchar_t* kind, const wchar_t* caption) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    if (HWND found = FindWindowW(kind, caption))
+      return found;
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
+int Rename(const std::string& name) {
+  const HWND box = WaitForWindow(L"#32770", L"Rename");
+  if (box == nullptr)
+    return Check(false, "the rename box is open");
+  int failures = 0;
+  failures +=
+      Check(Text(GetDlgItem(box, IDC_INPUT_PROMPT)) == "Please enter the new name for this song",
+            "rename prompt: " + Text(GetDlgItem(box, IDC_INPUT_PROMPT)));
+  std::printf("rename box starts with \"%s\"\n", Text(GetDlgItem(box, IDC_INPUT_TEXT)).c_str());
+  SendMessageW(GetDlgItem(box, IDC_INPUT_TEXT), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(Widen(name).c_str()));
+  SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  return failures == 0 ? 0 : 1;
+}
+
+int About() {
+  const HWND box = WaitForWindow(L"#32770", L"About Orvalis");
+  if (box == nullptr)
+    return Check(false, "the About box is open");
+  int failures = 0;
+  RECT client;
+  GetClientRect(box, &client);
+  failures += Check(client.right == 543 && client.bottom == 250,
+                    "About client " + std::to_string(client.right) + "x" +
+                        std::to_string(client.bottom) + " (want 543x250)");
+  const Expected controls[] = {
+      {"AboutPicture", IDC_ABOUT_PICTURE, 8, 40, 148, 148},
+      {"AboutText", IDC_ABOUT_TEXT, 166, 16, 367, 193},
+      {"WebsiteButton", IDC_WEBSITE, 366, 215, 75, 25},
+      {"OkButton", IDOK, 458, 215, 75, 25},
+  };
+  for (const Expected& e : controls)
+    failures += CheckRect(GetDlgItem(box, e.id), e);
+  const std::string text = Text(GetDlgItem(box, IDC_ABOUT_TEXT));
+  int lines = 1;
+  for (char c : text)
+    lines += c == '\n';
+  failures += Check(lines == 39, "About text of " + std::to_string(lines) + " lines (want 39)");
+  failures += Check(Text(GetDlgItem(box, IDC_WEBSITE)) == "&Website", "Website button");
+  // The picture is drawn: its middle is the loudspeaker, not the dialog's face.
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::this_thread::sleep_for(300ms);
+  const HWND picture = GetDlgItem(box, IDC_ABOUT_PICTURE);
+  HDC dc = GetDC(picture);
+  int drawn = 0;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (int y = 0; y < 148; y += 4)
+    for (int x = 0; x < 148; x += 4)
+      drawn += GetPixel(dc, x, y) != face;
+  ReleaseDC(picture, dc);
+  failures += Check(drawn > 200, "picture drawn (" + std::to_string(drawn) + " of 1369 points)");
+  SendMessageW(box, WM_CLOSE, 0, 0);
+  failures += Check(IsWindowEnabled(MainWindow()) != FALSE || !IsWindow(box),
+                    "the About box closes and the main window takes input again");
+  return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2)
+    return 2;
+  const std::string command = argv[1];
+  if (command == "wait") {
+    const auto start = std::chrono::steady_clock::now();
+    while (MainWindow() == nullptr || !IsWindowVisible(MainWindow())) {
+      if (std::chrono::steady_clock::now() - start > 30s)
+        return Check(false, "the main window appears");
+      std::this_thread::sleep_for(10ms);
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::printf("window after %lld ms\n", static_cast<long long>(ms.count()));
+    return 0;
+  }
+  if (command == "layout")
+    return Layout();
+  if (command == "state") {
+    Print(State(), true);
+    return 0;
+  }
+  if (command == "expect")
+    return Expect(std::vector<std::string>(argv + 2, argv + argc));
+  if (command == "click" && argc == 3) {
+    const std::string which = argv[2];
+    const int id = which == "play"    ? IDC_PLAY_BUTTON
+                   : which == "pause" ? IDC_PAUSE_BUTTON
+                                      : IDC_STOP_BUTTON;
+    PostMessageW(Control(id), BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (command == "rowpoint" && argc == 3) {
+    RECT row{};
+    const HWND list = Control(IDC_TRACK_LIST);
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(std::atoi(argv[2])),
+                 reinterpret_cast<LPARAM>(&row));
+    POINT middle{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &middle);
+    std::printf("%ld %ld\n", middle.x, middle.y);
+    return 0;
+  }
+  if (command == "rename" && argc == 3)
+    return Rename(argv[2]);
+  if (command == "about")
+    return About();
+  if (command == "frames") {
+    std::printf("%lld\n",
+                static_cast<long long>(SendMessageW(MainWindow(), WM_ORVALIS_FRAME_COUNT, 0, 0)));
+    return 0;
+  }
+  if (command == "close") {
+    PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return 2;
+}

@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The Windows window's tests: Orvalis.exe under Wine on an Xvfb display of its own, with
+# demo stems registered as the game in the Wine registry (the 32-bit view). Keys and mouse
+# come from xdotool; orvalis-window-driver.exe reads and checks the controls. Screenshots go
+# to OUT (main.png, playing.png, rename.png, about.png) and the measurements to
+# OUT/measured.txt.
+#
+#   gui-tests.sh BUILD OUT [ARGS...]   BUILD: the Windows build tree; ARGS go to Orvalis.exe
+set -uo pipefail
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+shift 2
+exe="$build/app/Orvalis.exe"
+driver_exe="$build/tests/ui-win32/orvalis-window-driver.exe"
+demo_exe="$build/tools/demo-data/orvalis-demo-data.exe"
+for f in "$exe" "$driver_exe" "$demo_exe"; do
+  [ -f "$f" ] || { echo "missing $f"; exit 2; }
+done
+
+# A Wine prefix and home of these tests only, so stopping its wine server stops nothing else.
+folder="$out/wine"
+rm -rf "$folder"
+mkdir -p "$folder/home"
+export HOME="$folder/home" WINEPREFIX="$folder/prefix" WINEDEBUG=-all
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Sound goes to a file through ALSA, whichever device the program opens.
+capture="$out/capture.raw"
+rm -f "$capture"
+cat >"$HOME/.asoundrc" <<ASOUND
+pcm.!default { type file; slave.pcm "null"; file "$capture"; format "raw" }
+ASOUND
+
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$out/display")"
+orvalis=""
+cleanup() {
+  [ -n "$orvalis" ] && kill "$orvalis" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+failures=0
+step() { echo "--- $*"; }
+check() { # a command that must succeed
+  if ! "$@"; then
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+  fi
+}
+driver() { wine "$driver_exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+shot() { import -window root "$out/$1.png" 2>/dev/null; }
+
+step "Wine prefix, demo stems registered as the game"
+wineboot -i >/dev/null 2>&1
+# No window manager runs on the display: Wine draws the frames and captions itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+wineserver -w
+game='C:\Games\Myst III Exile'
+wine "$demo_exe" "$game" --short --seed 2 >"$out/demo-data.log" 2>&1 ||
+  { echo "FAIL: demo data"; exit 1; }
+wine reg add 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /v Product_Path /d "$game" /reg:32 /f \
+  >/dev/null 2>&1
+wineserver -w
+
+step "start-up"
+started=$(date +%s%N)
+wine "$exe" "$@" >"$out/orvalis.log" 2>&1 &
+orvalis=$!
+check driver wait
+shown=$(date +%s%N)
+echo "start-up to window: $(((shown - started) / 1000000)) ms" | tee "$out/measured.txt"
+sleep 1
+shot main
+
+step "layout"
+check driver layout
+check driver expect selected=-1 caption= pause=0 stop=0
+
+step "keys"
+window=$(xdotool search --name '^Orvalis$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+key space
+check driver expect selected=0 pause=1 stop=1 caption=MENU
+key Down
+check driver expect selected=1 caption=MENU
+key Up
+check driver expect selected=0
+key Down Return
+check driver expect selected=1 caption=LEIS_SAAV1 pause=1 stop=1
+shot playing
+key Left
+check driver expect selected=0 caption=MENU
+key Right
+check driver expect selected=1 caption=LEIS_SAAV1
+key m
+check driver expect selected=7
+key m
+check driver expect selected=8
+key z
+check driver expect selected=8
+
+step "Tab moves between the list and the volume bar"
+check driver expect focus=list volume=10000
+key Tab
+check driver expect focus=volume
+key Home
+check driver expect volume=0 selected=8
+key End Tab
+check driver expect focus=list volume=10000 selected=8
+
+step "pause stops the frame timer, resume starts it"
+key space
+sleep 0.5
+a=$(driver frames)
+sleep 1
+b=$(driver frames)
+check test "$a" = "$b"
+key space
+sleep 1
+c=$(driver frames)
+check test "$c" -gt "$b"
+check driver expect pause=1 stop=1 caption=LEIS_SAAV1
+
+step "sound: CPU while playing, and audio in the capture"
+pid=$(pgrep -f 'Orvalis.exe' | head -n 1)
+if [ -n "$pid" ]; then
+  t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  f0=$(driver frames)
+  sleep 5
+  t1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  f1=$(driver frames)
+  hz=$(getconf CLK_TCK)
+  echo "CPU while playing: $(((t1 - t0) * 100 / hz / 5))% of one core" | tee -a "$out/measured.txt"
+  echo "frame events in 5 s: $((f1 - f0))" | tee -a "$out/measured.txt"
+fi
+if [ -s "$capture" ]; then
+  loud=$(od -An -v -td2 -w2 "$capture" | awk '$1 > 300 || $1 < -300 {n++} END {print n + 0}')
+  echo "audio capture: $(stat -c %s "$capture") bytes, $loud loud samples" | tee -a "$out/measured.txt"
+  check test "$loud" -gt 1000
+else
+  echo "no audio capture (the device did not open; the silent output keeps the time)"
+fi
+
+step "stop"
+check driver click stop
+check driver expect pause=0 stop=0 caption= selected=8
+
+step "rename through the popup menu and the input box"
+read -r x y < <(driver rowpoint 2)
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+key Down Return
+sleep 0.5
+shot rename
+check driver rename "Ocean song"
+check driver expect row2="Ocean song" selected=2
+# The names file: the local application-data folder (Windows), or the data home (Linux).
+names=$(find "$folder" -path '*Thandry/Orvalis/config.ini' -exec grep -l '^\[Tracks\]' {} + | head -n 1)
+check grep -q 'LEIS_SAAV2=Ocean song' "$names"
+xdotool mousemove "$x" $((y + 13)) mousemove "$x" "$y"
+check driver expect hint=LEIS_SAAV2
+
+step "About box, with the frame timer running while it is open"
+key alt+h a
+sleep 1
+a=$(driver frames)
+sleep 1
+b=$(driver frames)
+check test "$b" -gt "$a"
+shot about
+check driver about
+check driver expect caption=
+
+step "restore the default name through the popup menu"
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+key Down Down Return
+check driver expect row2=LEIS_SAAV2 selected=2
+if grep -q 'LEIS_SAAV2=' "$names"; then
+  echo "FAIL: the restored name is still in the names file"
+  failures=$((failures + 1))
+fi
+
+step "close"
+check driver close
+for _ in $(seq 50); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$orvalis" 2>/dev/null; then
+  shot not-closed
+  echo "FAIL: the program did not end on close"
+  failures=$((failures + 1))
+fi
+echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
