@@ -63,7 +63,7 @@ int Run(HINSTANCE instance) {
   if (location.DataFound == 0) {
     location = DetectDataFolder(context);
     if (location.DataFound == 0) {
-      if (auto chosen = BrowseForDataFolder(PickFolderWithShellDialog)) {
+      if (auto chosen = BrowseForDataFolder(PickFolderWithShellDialog, Message)) {
         location = *chosen;
       } else {
         Message(kDataRequiredMessage);
