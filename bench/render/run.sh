@@ -2,7 +2,9 @@
 # Measures orvalis-render and orvalis-demo-data: the time and size of the full demo data on
 # two cores, the speed of 12 simulated minutes of MA_M2 written to a WAV file on one core
 # (CPU time of the whole process against 720 s; the goal is 300 times real time or more),
-# the same to FLAC on two cores (wall time: the encoder runs beside the mix; goal 600 times),
+# that render's CPU time against the decode-and-resample limit of its voices (each started
+# voice decoded alone for as long as it sounded; goal 1.2 times or less), the same to FLAC
+# on two cores (wall time: the encoder runs beside the mix; goal 600 times),
 # the event log alone for two simulated hours, and, where perf is installed, where the time
 # of a 3-minute render goes, by library.
 # Usage: bench/render/run.sh [DIR]   (DIR keeps the demo data and outputs; build/bench-render)
@@ -10,18 +12,22 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=${1:-build/bench-render}
 cmake --preset release >/dev/null
-cmake --build --preset release -j4 --target orvalis-render orvalis-demo-data >/dev/null
+cmake --build --preset release -j4 --target orvalis-render orvalis-demo-data \
+  orvalis_voice_limit >/dev/null
 render=build/release/tools/render/orvalis-render
 demo=build/release/tools/demo-data/orvalis-demo-data
+limit=build/release/bench/render/orvalis_voice_limit
 mkdir -p "$work"
 
-# Runs a command and prints "label: user U s, system S s, wall W s[, X times real time]".
+# Runs a command and prints "label: user U s, system S s, wall W s[, X times real time]";
+# keeps its CPU seconds in last_cpu.
 timed() {
   local label=$1 simulated=$2
   shift 2
   local times
   times=$( { TIMEFORMAT='%U %S %R'; time "$@" >/dev/null 2>&1; } 2>&1 )
   read -r user sys wall <<<"$times"
+  last_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')
   awk -v l="$label" -v u="$user" -v s="$sys" -v w="$wall" -v sim="$simulated" 'BEGIN {
     printf "%s: user %.2f s, system %.2f s, wall %.2f s", l, u, s, w
     if (sim > 0) printf ", %.0f times real time (CPU), %.0f (wall)", sim / (u + s), sim / w
@@ -34,6 +40,11 @@ echo "demo data size: $(du -sb "$work/full" | cut -f1) bytes in $(find "$work/fu
 
 timed "MA_M2 12m to WAV, 1 core" 720 taskset -c 0 "$render" --track MA_M2 --data-folder "$work/full" \
   --duration 12m --out "$work/MA_M2-12m.wav" --events "$work/MA_M2-12m.log"
+wav_cpu=$last_cpu
+limit_line=$(taskset -c 0 "$limit" "$work/full/M3DATA" "$work/MA_M2-12m.log" 43200)
+echo "$limit_line"
+awk -v w="$wav_cpu" -v l="$(awk '{ print $3 }' <<<"$limit_line")" \
+  'BEGIN { printf "MA_M2 12m to WAV against that limit: %.2f times\n", w / l }'
 timed "MA_M2 12m to FLAC, 2 cores (encoded beside the mix: read the wall figure)" 720 \
   taskset -c 0,1 "$render" --track MA_M2 --data-folder "$work/full" --duration 12m \
   --out "$work/MA_M2-12m.flac"
