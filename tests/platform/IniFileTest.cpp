@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "StemFolder.h"
 #include "platform/Files.h"
@@ -111,6 +112,208 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "folder.ini"));
   EXPECT_EQ(std::filesystem::file_size(large), IniFile::kMaxBytes + 1);
+}
+
+// What cannot be read whole and exactly is never written over: the message says why.
+TEST(IniFile, TextThatCannotBeReadExactlyIsNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"NUL byte", std::string("[Tracks]\nMENU=a\n\0\nLEMT=b\n", 22), "NUL byte in line 3"},
+      {"binary junk", "[config]\nsource=/a/\n\x01\x7f\x02\xff\n[Tracks]\nMENU=x\n", "binary data"},
+      {"odd UTF-16", "\xFF\xFE[\0a\0]\0\n", "UTF-16"},
+      {"lone surrogate", std::string("\xFF\xFE\x00\xD8[\0]\0", 8), "UTF-16"},
+      {"NUL in UTF-16", std::string("\xFF\xFEk\0=\0\0\0", 8), "NUL byte"},
+  };
+  for (const Case& c : cases) {
+    StemFolder dir;
+    const std::string path = dir.AddFile("config.ini", c.bytes);
+    IniFile ini(path);
+    const std::optional<std::string> loadError = ini.Load();
+    ASSERT_TRUE(loadError) << c.what;
+    EXPECT_NE(loadError->find(path), std::string::npos) << *loadError;
+    EXPECT_NE(loadError->find(c.reason), std::string::npos) << *loadError;
+    ini.Set("config", "source", "/b/");
+    const std::optional<std::string> saveError = ini.Save();
+    ASSERT_TRUE(saveError) << c.what;
+    EXPECT_NE(saveError->find("not overwritten"), std::string::npos) << *saveError;
+    EXPECT_EQ(ReadAll(path), c.bytes) << c.what;
+  }
+}
+
+TEST(IniFile, ATooLargeFileIsCalledSo) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("big.ini", std::string(IniFile::kMaxBytes + 1, 'x'));
+  IniFile ini(path);
+  ini.Load();
+  const std::optional<std::string> saveError = ini.Save();
+  ASSERT_TRUE(saveError);
+  EXPECT_NE(saveError->find("too large"), std::string::npos) << *saveError;
+}
+
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += bigEndian ? '\0' : c;
+    bytes += bigEndian ? c : '\0';
+  }
+  return bytes;
+}
+
+// Notepad's "Unicode" is UTF-16 with a byte-order mark; the profile functions read it as
+// text, and a save writes it back in the same encoding.
+TEST(IniFile, Utf16FilesAreReadAndWrittenBackAsUtf16) {
+  for (const bool bigEndian : {false, true}) {
+    StemFolder dir;
+    const std::string path =
+        dir.AddFile("config.ini", Utf16("; mine\r\n[Tracks]\r\nMENU=Start\r\n", bigEndian) +
+                                      (bigEndian ? std::string("\0\xE9\0\r\0\n", 6)
+                                                 : std::string("\xE9\0\r\0\n\0", 6)));
+    IniFile ini(path);
+    ASSERT_EQ(ini.Load(), std::nullopt);
+    EXPECT_EQ(ini.Get("Tracks", "MENU"), "Start");
+    ini.Set("Tracks", "LEMT", "Pluie");
+    ini.Set("Tracks", "MENU",
+            "D\xC3\xA9"
+            "but");
+    ASSERT_EQ(ini.Save(), std::nullopt);
+    const std::string expected =
+        Utf16("; mine\r\n[Tracks]\r\nMENU=D", bigEndian) +
+        (bigEndian ? std::string("\0\xE9", 2) : std::string("\xE9\0", 2)) +
+        Utf16("but\r\nLEMT=Pluie\r\n", bigEndian).substr(2) +
+        (bigEndian ? std::string("\0\xE9\0\r\0\n", 6) : std::string("\xE9\0\r\0\n\0", 6));
+    EXPECT_EQ(ReadAll(path), expected) << (bigEndian ? "big-endian" : "little-endian");
+  }
+}
+
+TEST(IniFile, AUtf8ByteOrderMarkIsKept) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("config.ini", "\xEF\xBB\xBF[config]\nsource=/a/\n");
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  EXPECT_EQ(ini.Get("config", "source"), "/a/");
+  ini.Set("config", "source", "/b/");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  EXPECT_EQ(ReadAll(path), "\xEF\xBB\xBF[config]\nsource=/b/\n");
+}
+
+// Every line a save does not change stays as it was, byte for byte and in its place:
+// comments, blank lines, lines that are no key=value, other sections, the line ends.
+TEST(IniFile, SaveChangesOnlyTheLinesOfTheKeysItWrites) {
+  StemFolder dir;
+  const std::string before = "; top\r\n"
+                             "\r\n"
+                             "[Tracks]\r\n"
+                             "  MENU =  Old  \r\n"
+                             "just some words\r\n"
+                             "\r\n"
+                             "; before other\r\n"
+                             "[Other]\r\n"
+                             "LEMT=not a track key here\r\n"
+                             "[tracks]\r\n"
+                             "LEIS_SAAV1=second section\r\n"
+                             "=no key\r\n"
+                             "tail without end";
+  const std::string path = dir.AddFile("config.ini", before);
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  EXPECT_EQ(ini.Get("Tracks", "LEIS_SAAV1"), std::nullopt) << "the first section counts";
+  ini.Set("Tracks", "MENU", "New");
+  ini.Set("Tracks", "LEMT", "Added");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  EXPECT_EQ(ReadAll(path), "; top\r\n"
+                           "\r\n"
+                           "[Tracks]\r\n"
+                           "MENU=New\r\n"
+                           "LEMT=Added\r\n"
+                           "just some words\r\n"
+                           "\r\n"
+                           "; before other\r\n"
+                           "[Other]\r\n"
+                           "LEMT=not a track key here\r\n"
+                           "[tracks]\r\n"
+                           "LEIS_SAAV1=second section\r\n"
+                           "=no key\r\n"
+                           "tail without end");
+  ini.Set("Appended", "k", "v");
+  EXPECT_TRUE(ini.Text().ends_with("tail without end\r\n[Appended]\r\nk=v\r\n"));
+}
+
+// As the profile functions read them, the first of two equal keys counts; removing a key
+// removes every copy, so that none of them comes back.
+TEST(IniFile, TheFirstOfTwoEqualKeysCounts) {
+  IniFile ini("unused");
+  ASSERT_EQ(ini.LoadText("[Tracks]\nMENU=first\nmenu=second\nLEMT=x\nLEMT=y\n"), std::nullopt);
+  EXPECT_EQ(ini.Get("Tracks", "MENU"), "first");
+  ini.Set("Tracks", "MENU", "changed");
+  EXPECT_EQ(ini.Get("Tracks", "MENU"), "changed");
+  ini.Remove("Tracks", "LEMT");
+  EXPECT_EQ(ini.Get("Tracks", "LEMT"), std::nullopt);
+  EXPECT_EQ(ini.Text(), "[Tracks]\nMENU=changed\nmenu=second\n");
+}
+
+// Root may write a file of mode 0444, so the mode bits decide, not access().
+TEST(IniFile, AReadOnlyFileIsNotReplaced) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("config.ini", "[config]\nsource=/a/\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  ini.Set("config", "source", "/b/");
+  const std::optional<std::string> error = ini.Save();
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("read-only"), std::string::npos) << *error;
+  EXPECT_NE(error->find(path), std::string::npos) << *error;
+  EXPECT_EQ(ReadAll(path), "[config]\nsource=/a/\n");
+}
+
+TEST(IniFile, ReplacingKeepsThePermissionBits) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("config.ini", "[config]\nsource=/a/\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  IniFile ini(path);
+  ASSERT_EQ(ini.Load(), std::nullopt);
+  ini.Set("config", "source", "/b/");
+  ASSERT_EQ(ini.Save(), std::nullopt);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// Dotfile managers link the settings file into place: relative links, chains of links and
+// links to a file that is not there yet are all written through, every link kept.
+TEST(IniFile, SavingThroughRelativeChainedAndDanglingLinks) {
+  StemFolder dir;
+  std::filesystem::create_directories(dir.Path() + "dotfiles/sub");
+  const std::string real = dir.AddFile("dotfiles/sub/real.ini", "[a]\nk=1\n");
+  std::filesystem::create_directories(dir.Path() + "conf");
+  std::filesystem::create_symlink("../dotfiles/sub/real.ini", dir.Path() + "conf/middle.ini");
+  std::filesystem::create_symlink("middle.ini", dir.Path() + "conf/config.ini");
+  std::filesystem::create_symlink("../dotfiles/sub/new.ini", dir.Path() + "conf/dangling.ini");
+  for (const char* name : {"config.ini", "dangling.ini"}) {
+    IniFile ini(dir.Path() + "conf/" + name);
+    ASSERT_EQ(ini.Load(), std::nullopt);
+    ini.Set("a", "k", "2");
+    ASSERT_EQ(ini.Save(), std::nullopt) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "conf/" + name)) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "conf/middle.ini"));
+  EXPECT_EQ(ReadAll(real), "[a]\nk=2\n");
+  EXPECT_EQ(ReadAll(dir.Path() + "dotfiles/sub/new.ini"), "[a]\nk=2\n");
+}
+
+TEST(IniFile, ALinkLoopIsAnError) {
+  StemFolder dir;
+  std::filesystem::create_symlink("b.ini", dir.Path() + "a.ini");
+  std::filesystem::create_symlink("a.ini", dir.Path() + "b.ini");
+  IniFile ini(dir.Path() + "a.ini");
+  ini.Load();
+  ini.Set("a", "k", "1");
+  EXPECT_TRUE(ini.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "a.ini"));
 }
 
 } // namespace
