@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "player/TrackNamesFile.h"
 #include "scripts/TrackTable.h"
 #include "ui/Application.h"
+#include "ui/CloseOnSignals.h"
 #include "ui/DataFolderDialog.h"
 #include "ui/Mpris.h"
 #include "ui/SingleInstance.h"
@@ -124,13 +126,19 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   TrackNames names(player);
   const std::string namesFile = LocalSettingsPath(context.Env);
   LoadTrackNames(namesFile, player);
+  names.MarkSaved();
   // Every rename reaches the file at once, so no way of ending the program loses one.
-  names.onChanged = [&] { SaveTrackNames(namesFile, player); };
+  names.onChanged = [&] {
+    if (namesFile.empty())
+      throw std::runtime_error("no folder for the track names: " +
+                               MissingFolderReason(context.Env, "XDG_DATA_HOME"));
+    SaveTrackNames(namesFile, player);
+  };
 
   TForm2* about = nullptr;
   TPlayerForm form(engine, player, names,
-                   TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); },
-                                      [&] { about->exec(); }, [&] { app.exit(0); }, nullptr,
+                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, [&] { about->exec(); },
+                                      [&] { app.exit(0); }, nullptr,
                                       [&] { return audio.OnDevice(); }});
   form.show();
   form.FormCreate();
@@ -138,6 +146,7 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   MediaControls controls(player);
   MprisService mpris(QDBusConnection::sessionBus(), controls, form);
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
+  const CloseOnSignals closeOnSignals(&form);
   const int status = app.exec();
 
   if (auto error = SaveSource(context, location))

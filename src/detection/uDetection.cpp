@@ -85,7 +85,8 @@ std::optional<std::string> SaveSource(const DetectionContext& context,
     return std::nullopt;
   const std::string path = ConfigFilePath(context);
   if (path.empty())
-    return "no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set";
+    return "no folder for the settings file: " +
+           MissingFolderReason(context.Env, "XDG_CONFIG_HOME");
   IniFile settings(path);
   if (std::optional<std::string> error = settings.Load())
     return error;

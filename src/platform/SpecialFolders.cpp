@@ -65,4 +65,15 @@ std::string LocalSettingsPath(const Environment& env) {
   return SettingsFileIn(DataHome(env));
 }
 
+std::string MissingFolderReason(const Environment& env, const std::string& xdgName) {
+  const std::string xdg = Variable(env, xdgName);
+  const std::string home = Variable(env, "HOME");
+  if (xdg.empty() && home.empty())
+    return "neither " + xdgName + " nor HOME is set";
+  auto describe = [](const std::string& name, const std::string& value) {
+    return value.empty() ? name + " is not set" : name + " (" + value + ") is not an absolute path";
+  };
+  return describe(xdgName, xdg) + " and " + describe("HOME", home);
+}
+
 } // namespace orvalis

@@ -27,4 +27,8 @@ std::string DataHome(const Environment& env);
 std::string SharedSettingsPath(const Environment& env);
 std::string LocalSettingsPath(const Environment& env);
 
+// Why a folder of the XDG rules cannot be had, naming the variables that are missing (or
+// not absolute paths): for instance "neither XDG_DATA_HOME nor HOME is set".
+std::string MissingFolderReason(const Environment& env, const std::string& xdgName);
+
 } // namespace orvalis

@@ -33,12 +33,35 @@ std::optional<std::string> TrackNames::RenameStart() const {
 }
 
 void TrackNames::SetName(int32_t row, const std::string& name) {
-  if (row == player_.CurrentTrack() && player_.StopEnabled())
+  const std::string previous = player_.TrackName(row);
+  const bool shown = row == player_.CurrentTrack() && player_.StopEnabled();
+  if (shown)
     player_.SetNowPlayingText(name);
   player_.SetTrackName(row, name);
   lastHintIndex_ = -1;
+  try {
+    Save();
+  } catch (...) {
+    if (shown)
+      player_.SetNowPlayingText(previous);
+    player_.SetTrackName(row, previous);
+    throw;
+  }
+}
+
+void TrackNames::Save() {
   if (onChanged)
     onChanged();
+  MarkSaved();
+}
+
+void TrackNames::MarkSaved() {
+  savedNames_ = player_.TrackNames();
+}
+
+void TrackNames::SaveAtClose() {
+  if (player_.TrackNames() != savedNames_)
+    Save();
 }
 
 void TrackNames::Rename(const std::string& name) {

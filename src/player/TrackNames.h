@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvalis {
 
@@ -27,7 +28,9 @@ public:
 
   // The name the rename box starts with; nullopt when no row is selected.
   std::optional<std::string> RenameStart() const;
-  // The rename box closed with `name` (its initial text on Cancel).
+  // The rename box closed with `name` (its initial text on Cancel). When onChanged fails,
+  // the row gets back the name it had, which is the one the file still holds, and the
+  // error goes on to the caller.
   void Rename(const std::string& name);
   void Restore();
 
@@ -36,16 +39,26 @@ public:
   std::optional<std::string> MouseMove(int32_t row);
   int32_t LastHintIndex() const { return lastHintIndex_; }
 
-  // Called after every rename or restore, so the names reach the settings file at once.
+  // Called after every rename or restore, so the names reach the settings file at once;
+  // throws std::runtime_error, naming the file, when they cannot be written.
   std::function<void()> onChanged;
+
+  // The player's names are those of the settings file (just read, or written elsewhere).
+  void MarkSaved();
+  // At close: writes the names through onChanged only when they differ from the ones
+  // last read or written, so that a file that cannot be written keeps no one from closing
+  // the window when it has nothing to lose.
+  void SaveAtClose();
 
 private:
   void SetName(int32_t row, const std::string& name);
+  void Save();
 
   Player& player_;
   bool popupAllowed_ = false;
   bool restoreVisible_ = true;
   int32_t lastHintIndex_ = -1;
+  std::vector<std::string> savedNames_;
 };
 
 } // namespace orvalis

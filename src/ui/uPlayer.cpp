@@ -206,7 +206,11 @@ void TPlayerForm::WireEvents() {
           [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
   connect(RenameItem, &QAction::triggered, this, &TPlayerForm::RenameItemClick);
   connect(RestoreNameItem, &QAction::triggered, this, [this] {
-    names_.Restore();
+    try {
+      names_.Restore();
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
     Refresh();
   });
   // Keys the player leaves to the list (Page Up, Home, ...) move its selection itself. Only
@@ -303,10 +307,7 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
     if (hooks_.saveTrackNames)
       hooks_.saveTrackNames();
   } catch (const std::exception& e) {
-    if (hooks_.showError)
-      hooks_.showError(e.what());
-    else
-      QMessageBox::warning(this, "Orvalis", QString::fromStdString(e.what()));
+    ShowError(e.what());
     event->ignore();
     return;
   }
@@ -432,8 +433,19 @@ void TPlayerForm::RenameItemClick() {
   const QString text =
       QInputDialog::getText(this, "Rename", "Please enter the new name for this song",
                             QLineEdit::Normal, QString::fromStdString(*start), &ok);
-  names_.Rename(ok ? text.toStdString() : *start);
+  try {
+    names_.Rename(ok ? text.toStdString() : *start);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
   Refresh();
+}
+
+void TPlayerForm::ShowError(const std::string& message) {
+  if (hooks_.showError)
+    hooks_.showError(message);
+  else
+    QMessageBox::warning(this, "Orvalis", QString::fromStdString(message));
 }
 
 } // namespace orvalis

@@ -80,6 +80,7 @@ private:
   void ShowTrackMenu(const QPoint& position);
   void RenameItemClick();
   void ShowSoundDevice();
+  void ShowError(const std::string& message);
   int RowAt(const QPoint& position) const;
   int ShownSelection() const; // the list's selected row, -1 when none
   bool ListKeyDown(int qtKey);

@@ -315,6 +315,29 @@ TEST(SaveSource, RefusesToOverwriteAnUnreadableFile) {
   EXPECT_EQ(ReadAll(system.Real(kSettings)).size(), 2u << 20);
 }
 
+// Without a base folder the message names the variables that are missing.
+TEST(SaveSource, WithoutAFolderTheMessageNamesTheMissingVariables) {
+  FakeSystem system;
+  struct Case {
+    Environment env;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "neither XDG_CONFIG_HOME nor HOME is set"},
+      {{{"HOME", "home"}}, "XDG_CONFIG_HOME is not set and HOME (home) is not an absolute path"},
+      {{{"XDG_CONFIG_HOME", "cfg"}},
+       "XDG_CONFIG_HOME (cfg) is not an absolute path and HOME is not set"},
+  };
+  for (const Case& c : cases) {
+    DetectionContext context = system.Context();
+    context.Env = c.env;
+    const std::optional<std::string> error = SaveSource(context, {"/g/M3DATA/", 1, true});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, std::string("no folder for the settings file: ") + c.message);
+  }
+  EXPECT_EQ(MissingFolderReason({}, "XDG_DATA_HOME"), "neither XDG_DATA_HOME nor HOME is set");
+}
+
 TEST(SaveSource, SavedFolderIsFoundFirstAtTheNextStart) {
   FakeSystem system;
   system.Game("/media/cdrom/M3DATA");

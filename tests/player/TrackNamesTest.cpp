@@ -77,5 +77,36 @@ TEST_F(TrackNamesTest, HintShowsTheDefaultNameOfARenamedRowOncePerRow) {
   EXPECT_EQ(names.MouseMove(1), "LEIS_SAAV1"); // prepared again after a rename
 }
 
+// A rename whose save fails is undone: the row and the caption show the name the file still
+// holds, and closing then has nothing to write.
+TEST_F(TrackNamesTest, AFailedSaveGivesTheRowBackTheNameTheFileHolds) {
+  h.Play(8);
+  h.RunSeconds(2);
+  names.MarkSaved();
+  int writes = 0;
+  names.onChanged = [&] {
+    ++writes;
+    throw std::runtime_error("cannot write /x/config.ini");
+  };
+  names.MouseDown(8);
+  EXPECT_THROW(names.Rename("Theme"), std::runtime_error);
+  EXPECT_EQ(h.player.TrackName(8), "MA_THEME");
+  EXPECT_EQ(h.player.NowPlayingText(), "MA_THEME");
+  EXPECT_NO_THROW(names.SaveAtClose());
+  EXPECT_EQ(writes, 1);
+}
+
+TEST_F(TrackNamesTest, ClosingWritesOnlyNamesTheFileDoesNotHold) {
+  names.MarkSaved();
+  int writes = 0;
+  names.SaveAtClose();
+  EXPECT_EQ(writes, 0);
+  h.player.SetTrackName(3, "Changed elsewhere");
+  names.onChanged = [&] { ++writes; };
+  names.SaveAtClose();
+  names.SaveAtClose();
+  EXPECT_EQ(writes, 1);
+}
+
 } // namespace
 } // namespace orvalis::testing

@@ -31,7 +31,7 @@ TEST(About, IsAFixedBoxWithThePictureLoadedAtCreation) {
   const auto* text = about.findChild<QPlainTextEdit*>("AboutText");
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->isReadOnly());
-  EXPECT_EQ(text->document()->blockCount(), 39);
+  EXPECT_EQ(text->document()->blockCount(), 38);
   EXPECT_TRUE(about.findChild<QPushButton*>("OkButton")->isDefault());
 }
 

@@ -2,16 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <csignal>
 
 #include "TrackHarness.h"
 #include "player/TrackNames.h"
+#include "ui/CloseOnSignals.h"
 #include "ui/FrameTimer.h"
 #include "ui/uPlayer.h"
 
@@ -252,6 +258,70 @@ TEST_F(PlayerFormTest, ClosingStopsAndSavesAndAFailedSaveKeepsTheWindow) {
   EXPECT_TRUE(form.close());
   EXPECT_EQ(saves, 2);
   EXPECT_FALSE(h.audio.initialised);
+}
+
+// The names are written at every rename; one whose write fails is undone in the list, so
+// the file and the list agree and the close box still closes the window.
+TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses) {
+  TrackHarness h;
+  TrackNames names{h.player};
+  names.MarkSaved();
+  names.onChanged = [] { throw std::runtime_error("cannot write /x/config.ini"); };
+  std::vector<std::string> errors;
+  TPlayerForm form{h.engine, h.player, names,
+                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, nullptr, nullptr,
+                                      [&](const std::string& m) { errors.push_back(m); }}};
+  form.FormCreate();
+  form.show();
+  h.player.SelectRow(3);
+  form.PlayButton->click();
+  names.MouseDown(3);
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    box->setTextValue("Renamed");
+    box->accept();
+  });
+  form.RenameItem->trigger();
+  EXPECT_EQ(errors, std::vector<std::string>{"cannot write /x/config.ini"});
+  EXPECT_EQ(form.TrackList->item(3)->text(), "LEOF_SAAV");
+  EXPECT_EQ(form.NowPlayingLabel->text(), "LEOF_SAAV");
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(h.audio.initialised);
+}
+
+// Waits, handling events, until the widget is hidden; false after two seconds.
+bool ClosedSoon(const QWidget& widget) {
+  for (int i = 0; i < 200 && widget.isVisible(); ++i)
+    QTest::qWait(10);
+  return !widget.isVisible();
+}
+
+TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    TrackHarness h;
+    TrackNames names{h.player};
+    int saves = 0;
+    TPlayerForm form{h.engine, h.player, names,
+                     TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr}};
+    form.FormCreate();
+    form.show();
+    const CloseOnSignals closeOnSignals(&form);
+    std::raise(signal);
+    EXPECT_TRUE(ClosedSoon(form)) << signal;
+    EXPECT_EQ(saves, 1) << signal;
+    EXPECT_FALSE(h.audio.initialised) << signal;
+  }
+}
+
+TEST(CloseOnSignals, ADialogOverTheWindowIsCancelledFirst) {
+  QWidget window;
+  window.show();
+  const CloseOnSignals closeOnSignals(&window);
+  QDialog dialog(&window);
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_TRUE(ClosedSoon(window));
 }
 
 } // namespace
