@@ -108,8 +108,8 @@ const std::vector<GameSearch::State::Prefix>& GameSearch::State::Prefixes() {
       wanted.push_back(std::string(view) + key);
   prefixes.emplace();
   for (std::string& path : WinePrefixes(context, Libraries(), files)) {
-    const std::string text = ReadSmallFile(path + "/system.reg", WineRegistry::kMaxBytes);
-    prefixes->push_back({std::move(path), WineRegistry::Parse(text, wanted)});
+    WineRegistry registry = WineRegistry::Read(path + "/system.reg", wanted);
+    prefixes->push_back({std::move(path), std::move(registry)});
   }
   return *prefixes;
 }

@@ -3,7 +3,13 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvalis {
 
@@ -101,57 +107,285 @@ std::optional<std::string> Unescape(std::string_view text, size_t& pos, char end
   return std::nullopt;
 }
 
+// Key names compare as Wine orders them: letter case aside (ASCII), shorter first when one
+// name starts the other.
+int CompareNames(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y)
+      return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Compares two key paths in the order in which Wine writes its keys: name by name, a key
+// before its subkeys. The names of `a` are separated by `separator` backslashes (two in
+// the file's escaped text, one in decoded text), those of `b` by one.
+int CompareKeys(std::string_view a, size_t separator, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  for (;;) {
+    const size_t endA = std::min(a.find('\\', i), a.size());
+    const size_t endB = std::min(b.find('\\', j), b.size());
+    if (const int order = CompareNames(a.substr(i, endA - i), b.substr(j, endB - j)))
+      return order;
+    const bool lastA = endA == a.size();
+    const bool lastB = endB == b.size();
+    if (lastA || lastB)
+      return lastA == lastB ? 0 : (lastA ? -1 : 1);
+    i = endA + separator;
+    j = endB + 1;
+  }
+}
+
+// Where a character of a key name ranks in that order: the name's end first, then the
+// backslash between names, then the characters by their upper case.
+int Rank(char c) {
+  return c == '\\' ? 1 : static_cast<unsigned char>(AsciiUpper(c)) + 2;
+}
+
+// Where two texts first differ byte for byte, from `start` on, eight bytes at a time.
+size_t FirstDifference(std::string_view a, std::string_view b, size_t start) {
+  const size_t end = std::min(a.size(), b.size());
+  size_t i = start;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= end; i += 8) {
+      uint64_t x = 0;
+      uint64_t y = 0;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y)
+        return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (i < end && a[i] == b[i])
+    ++i;
+  return i;
+}
+
+// Compares the key name at the start of `raw` (a key line after its '[', as written) with
+// a wanted key written the same way (doubled backslashes between names), in the order of
+// CompareKeys, from `start` on, where both are known to agree so far; `mismatch` is set
+// to where they first differ. Nothing when the name holds an escape other than the
+// doubled backslash or its line has no ']': then the name has to be decoded first.
+std::optional<int> CompareWritten(std::string_view raw, std::string_view wanted, size_t start,
+                                  size_t& mismatch) {
+  // Bytes that are equal rank equal; the walk below settles the rest (letter case, the
+  // name's end, escapes), from the first byte that differs, or from `start` again when that
+  // is a backslash, whose pairs the walk must see from their first half.
+  const size_t differs = FirstDifference(raw, wanted, start);
+  const bool atBackslash = (differs < raw.size() && raw[differs] == '\\') ||
+                           (differs < wanted.size() && wanted[differs] == '\\');
+  for (size_t i = atBackslash ? start : differs; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\n' || (c == '\\' && (i + 1 >= raw.size() || raw[i + 1] != '\\')))
+      return std::nullopt;
+    const int a = c == ']' ? 0 : Rank(c);
+    const int b = i < wanted.size() ? Rank(wanted[i]) : 0;
+    mismatch = i;
+    if (a != b)
+      return a < b ? -1 : 1;
+    if (a == 0)
+      return 0;
+    if (a == 1)
+      ++i; // both at a doubled backslash
+  }
+  return std::nullopt;
+}
+
+std::string Written(const std::string& key) {
+  std::string written;
+  for (const char c : key) {
+    written += c;
+    if (c == '\\')
+      written += c;
+  }
+  return written;
+}
+
 } // namespace
+
+// Reads registry text line by line. Between the keys that are wanted only key lines
+// matter, so it jumps from one to the next. Wine writes keys in sorted order, so once a
+// key line sorts after every wanted key nothing further can be wanted and it stops.
+class WineRegistry::Scanner {
+public:
+  Scanner(const std::vector<std::string>& wantedKeys, WineRegistry& registry)
+      : registry_(registry) {
+    for (const std::string& key : wantedKeys)
+      wanted_.push_back({&key, Written(key), 0});
+    std::sort(wanted_.begin(), wanted_.end(), [](const Wanted& a, const Wanted& b) {
+      return CompareKeys(*a.key, 1, *b.key) < 0;
+    });
+    for (size_t k = 1; k < wanted_.size(); ++k) {
+      const std::string& a = wanted_[k - 1].written;
+      const std::string& b = wanted_[k].written;
+      size_t& common = wanted_[k].common;
+      while (common < a.size() && common < b.size() && AsciiUpper(a[common]) == AsciiUpper(b[common]))
+        ++common;
+    }
+  }
+
+  // Takes whole lines; false once nothing after them can be wanted.
+  bool Feed(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+      if (seenKey_ && !key_) {
+        const void* found = std::memchr(text.data() + pos, '[', text.size() - pos);
+        if (!found)
+          return true;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+        pos = at + 1;
+        if (at > 0 && text[at - 1] != '\n')
+          continue;
+        pos = at;
+      }
+      if (text[pos] == '[') {
+        if (!KeyLine(text, pos))
+          return false;
+        // Unless the key is wanted, the jump to the next key line starts right here.
+        if (!key_) {
+          ++pos;
+          continue;
+        }
+      }
+      size_t lineEnd = text.find('\n', pos);
+      if (lineEnd == std::string_view::npos)
+        lineEnd = text.size();
+      std::string_view line = text.substr(pos, lineEnd - pos);
+      pos = lineEnd + 1;
+      if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+      if (line.empty() || line[0] == '[')
+        continue;
+      if (!seenKey_ && line == "#arch=win64")
+        registry_.is64Bit_ = true;
+      else if (key_ && (line[0] == '"' || line[0] == '@'))
+        ValueLine(line);
+    }
+    return true;
+  }
+
+private:
+  struct Wanted {
+    const std::string* key;
+    std::string written; // as a key line writes it
+    size_t common;       // how far it agrees with the wanted key before it, letter case aside
+  };
+
+  // Picks the wanted key of the key line at `at`, if any; false when the line sorts after
+  // them all. Wanted keys come in order, each compared from where it differs from the one
+  // before, so most lines are settled after a few characters.
+  bool KeyLine(std::string_view text, size_t at) {
+    seenKey_ = true;
+    key_ = nullptr;
+    const std::string_view raw = text.substr(at + 1);
+    std::optional<std::string> decoded;
+    size_t agreed = 0; // how far the line agrees with the wanted key compared last
+    for (const Wanted& wanted : wanted_) {
+      std::optional<int> order;
+      if (!decoded) {
+        size_t mismatch = 0;
+        order = CompareWritten(raw, wanted.written, std::min(agreed, wanted.common), mismatch);
+        agreed = mismatch;
+      }
+      if (!order) {
+        if (!decoded && !(decoded = Decode(text, at)))
+          return true;
+        order = CompareKeys(*decoded, 1, *wanted.key);
+      }
+      if (*order == 0)
+        key_ = wanted.key;
+      if (*order <= 0)
+        return true;
+    }
+    return false;
+  }
+
+  // The decoded name of the key line at `at`; nothing when it has no ']'.
+  static std::optional<std::string> Decode(std::string_view text, size_t at) {
+    std::string_view line = text.substr(at, text.find('\n', at) - at);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    size_t pos = 1;
+    return Unescape(line, pos, ']');
+  }
+
+  void ValueLine(std::string_view line) {
+    size_t pos = 1;
+    std::string name;
+    if (line[0] == '"') {
+      std::optional<std::string> quoted = Unescape(line, pos, '"');
+      if (!quoted)
+        return;
+      name = std::move(*quoted);
+    }
+    const std::string_view rest = line.substr(pos);
+    if (rest.substr(0, 2) == "=\"")
+      pos = 2;
+    else if (rest.substr(0, 9) == "=str(2):\"")
+      pos = 9;
+    else
+      return;
+    std::optional<std::string> data = Unescape(rest, pos, '"');
+    if (data)
+      registry_.entries_.push_back({*key_, std::move(name), std::move(*data)});
+  }
+
+  WineRegistry& registry_;
+  std::vector<Wanted> wanted_;       // in the order Wine writes keys
+  const std::string* key_ = nullptr; // the wanted key whose values follow, if any
+  bool seenKey_ = false;
+};
 
 WineRegistry WineRegistry::Parse(std::string_view text,
                                  const std::vector<std::string>& wantedKeys) {
   WineRegistry registry;
-  const std::string* key = nullptr; // the wanted key whose values follow, if any
-  bool seenKey = false;
-  size_t lineStart = 0;
-  while (lineStart < text.size()) {
-    size_t lineEnd = text.find('\n', lineStart);
-    if (lineEnd == std::string_view::npos)
-      lineEnd = text.size();
-    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 1;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (line.empty())
-      continue;
+  Scanner(wantedKeys, registry).Feed(text);
+  return registry;
+}
 
-    size_t pos = 1;
-    if (line[0] == '[') {
-      seenKey = true;
-      key = nullptr;
-      const std::optional<std::string> name = Unescape(line, pos, ']');
-      if (!name)
-        continue;
-      for (const std::string& wanted : wantedKeys)
-        if (SameIgnoringCase(*name, wanted))
-          key = &wanted;
-    } else if (!seenKey && line == "#arch=win64") {
-      registry.is64Bit_ = true;
-    } else if (key && (line[0] == '"' || line[0] == '@')) {
-      std::string name;
-      if (line[0] == '"') {
-        std::optional<std::string> quoted = Unescape(line, pos, '"');
-        if (!quoted)
-          continue;
-        name = std::move(*quoted);
-      }
-      std::string_view rest = line.substr(pos);
-      if (rest.substr(0, 2) == "=\"")
-        pos = 2;
-      else if (rest.substr(0, 9) == "=str(2):\"")
-        pos = 9;
-      else
-        continue;
-      std::optional<std::string> data = Unescape(rest, pos, '"');
-      if (data)
-        registry.entries_.push_back({*key, std::move(name), std::move(*data)});
-    }
+WineRegistry WineRegistry::Read(const std::string& path,
+                                const std::vector<std::string>& wantedKeys) {
+  WineRegistry registry;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return registry;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(info.st_size) > kMaxBytes) {
+    close(fd);
+    return registry;
   }
+  Scanner scanner(wantedKeys, registry);
+  std::vector<char> buffer(64 * 1024);
+  size_t held = 0;  // bytes of a line not yet ended, at the buffer's start
+  size_t total = 0; // bytes read
+  for (;;) {
+    if (held == buffer.size())
+      buffer.resize(buffer.size() * 2); // one line longer than the buffer
+    const ssize_t got = read(fd, buffer.data() + held, buffer.size() - held);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0 || total + static_cast<size_t>(got) > kMaxBytes) {
+      scanner.Feed(std::string_view(buffer.data(), held));
+      break;
+    }
+    total += static_cast<size_t>(got);
+    const std::string_view text(buffer.data(), held + static_cast<size_t>(got));
+    const size_t lastEnd = text.rfind('\n');
+    if (lastEnd == std::string_view::npos) {
+      held = text.size();
+      continue;
+    }
+    if (!scanner.Feed(text.substr(0, lastEnd + 1)))
+      break;
+    held = text.size() - lastEnd - 1;
+    std::memmove(buffer.data(), buffer.data() + lastEnd + 1, held);
+  }
+  close(fd);
   return registry;
 }
 

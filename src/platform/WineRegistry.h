@@ -18,6 +18,9 @@ public:
   // Keeps the values of the keys named in wantedKeys only ("Software\\Ubi Soft\\...",
   // single backslashes between the names); any other key costs no memory.
   static WineRegistry Parse(std::string_view text, const std::vector<std::string>& wantedKeys);
+  // The same, from a file of at most kMaxBytes (else nothing), read only as far as a key
+  // can be wanted: Wine writes its keys sorted, so the rest of the file is never read.
+  static WineRegistry Read(const std::string& path, const std::vector<std::string>& wantedKeys);
 
   // True for a prefix made for 64-bit Windows ("#arch=win64"); a 32-bit program sees
   // HKLM\Software of such a prefix under Software\Wow6432Node.
@@ -26,6 +29,7 @@ public:
   std::optional<std::string> Value(std::string_view key, std::string_view name) const;
 
 private:
+  class Scanner;
   struct Entry {
     std::string key;
     std::string name;
