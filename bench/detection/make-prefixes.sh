@@ -4,7 +4,7 @@
 # one (keys in sorted order; classes, Microsoft, Wow6432Node and System keys), and the
 # drive_c folders that the default install paths are probed in.
 # Usage: bench/detection/make-prefixes.sh HOME_FOLDER [PREFIXES, default 150]
-# Then: HOME=HOME_FOLDER build/release/app/orvalis --print-data-folder
+# bench/detection/run.sh makes one and times the program in it.
 set -euo pipefail
 home=${1:?give a folder for the home}
 count=${2:-150}

@@ -208,22 +208,24 @@ std::string Written(const std::string& key) {
 } // namespace
 
 // Reads registry text line by line. Between the keys that are wanted only key lines
-// matter, so it jumps from one to the next. Wine writes keys in sorted order, so once a
-// key line sorts after every wanted key nothing further can be wanted and it stops.
+// matter, so it jumps from one to the next. In a file whose keys are sorted, as Wine
+// writes them, nothing can be wanted after a key line that sorts after every wanted key,
+// and it can stop there.
 class WineRegistry::Scanner {
 public:
-  Scanner(const std::vector<std::string>& wantedKeys, WineRegistry& registry)
-      : registry_(registry) {
+  // With stopWhenPast it stops at the first key line that sorts after every wanted key.
+  Scanner(const std::vector<std::string>& wantedKeys, WineRegistry& registry, bool stopWhenPast)
+      : registry_(registry), stopWhenPast_(stopWhenPast) {
     for (const std::string& key : wantedKeys)
       wanted_.push_back({&key, Written(key), 0});
-    std::sort(wanted_.begin(), wanted_.end(), [](const Wanted& a, const Wanted& b) {
-      return CompareKeys(*a.key, 1, *b.key) < 0;
-    });
+    std::sort(wanted_.begin(), wanted_.end(),
+              [](const Wanted& a, const Wanted& b) { return CompareKeys(*a.key, 1, *b.key) < 0; });
     for (size_t k = 1; k < wanted_.size(); ++k) {
       const std::string& a = wanted_[k - 1].written;
       const std::string& b = wanted_[k].written;
       size_t& common = wanted_[k].common;
-      while (common < a.size() && common < b.size() && AsciiUpper(a[common]) == AsciiUpper(b[common]))
+      while (common < a.size() && common < b.size() &&
+             AsciiUpper(a[common]) == AsciiUpper(b[common]))
         ++common;
     }
   }
@@ -243,8 +245,10 @@ public:
         pos = at;
       }
       if (text[pos] == '[') {
-        if (!KeyLine(text, pos))
+        if (!KeyLine(text, pos) && stopWhenPast_) {
+          stoppedAt_ = pos;
           return false;
+        }
         // Unless the key is wanted, the jump to the next key line starts right here.
         if (!key_) {
           ++pos;
@@ -267,6 +271,9 @@ public:
     }
     return true;
   }
+
+  // Where in the text of the last Feed the key line lies that ended the reading.
+  size_t StoppedAt() const { return stoppedAt_; }
 
 private:
   struct Wanted {
@@ -335,6 +342,8 @@ private:
   }
 
   WineRegistry& registry_;
+  bool stopWhenPast_;
+  size_t stoppedAt_ = 0;
   std::vector<Wanted> wanted_;       // in the order Wine writes keys
   const std::string* key_ = nullptr; // the wanted key whose values follow, if any
   bool seenKey_ = false;
@@ -343,9 +352,123 @@ private:
 WineRegistry WineRegistry::Parse(std::string_view text,
                                  const std::vector<std::string>& wantedKeys) {
   WineRegistry registry;
-  Scanner(wantedKeys, registry).Feed(text);
+  Scanner(wantedKeys, registry, false).Feed(text);
   return registry;
 }
+
+// A registry file read by position, for a search by key that needs only a few pieces of it.
+class WineRegistry::File {
+public:
+  File(int fd, uint64_t size) : fd_(fd), size_(size) {}
+
+  uint64_t Size() const { return size_; }
+
+  // Feeds the scanner the lines from `offset` (a line start) on, until it stops or the file
+  // ends; returns the offset of the key line that stopped it, or the file's size.
+  uint64_t Scan(uint64_t offset, Scanner& scanner) {
+    std::vector<char> buffer(16 * 1024);
+    size_t held = 0; // bytes of a line not yet ended, at the buffer's start
+    for (uint64_t base = offset;;) {
+      if (held == buffer.size())
+        buffer.resize(buffer.size() * 2); // one line longer than the buffer
+      const size_t got = ReadAt(base + held, buffer.data() + held, buffer.size() - held);
+      const std::string_view text(buffer.data(), held + got);
+      if (got == 0) // the end, after a last line without its line end
+        return scanner.Feed(text) ? size_ : base + scanner.StoppedAt();
+      const size_t lastEnd = text.rfind('\n');
+      if (lastEnd == std::string_view::npos) {
+        held = text.size();
+        continue;
+      }
+      if (!scanner.Feed(text.substr(0, lastEnd + 1)))
+        return base + scanner.StoppedAt();
+      held = text.size() - lastEnd - 1;
+      std::memmove(buffer.data(), buffer.data() + lastEnd + 1, held);
+      base += lastEnd + 1;
+    }
+  }
+
+  struct KeyLineAt {
+    uint64_t offset;
+    std::string name; // decoded
+  };
+
+  // The first key line that starts at or after `offset`; nothing when there is none.
+  std::optional<KeyLineAt> KeyAt(uint64_t offset) {
+    char block[4096];
+    for (uint64_t pos = offset; pos < size_;) {
+      // One byte before, to see whether `pos` starts a line.
+      const uint64_t from = pos == 0 ? 0 : pos - 1;
+      const size_t got = ReadAt(from, block, sizeof block);
+      if (got == 0)
+        return std::nullopt;
+      for (size_t i = static_cast<size_t>(pos - from); i < got; ++i) {
+        if (block[i] != '[' || (from + i > 0 && (i == 0 || block[i - 1] != '\n')))
+          continue;
+        if (std::optional<std::string> name = NameAt(from + i))
+          return KeyLineAt{from + i, std::move(*name)};
+      }
+      pos = from + got;
+    }
+    return std::nullopt;
+  }
+
+  // The name of the last key line, when it lies in the file's last 64 KiB.
+  std::optional<std::string> LastKey() {
+    std::vector<char> tail(std::min<uint64_t>(size_, 64 * 1024));
+    const uint64_t from = size_ - tail.size();
+    const size_t got = ReadAt(from, tail.data(), tail.size());
+    for (size_t i = got; i-- > 0;)
+      if (tail[i] == '[' && (from + i == 0 || (i > 0 && tail[i - 1] == '\n')))
+        return NameAt(from + i);
+    return std::nullopt;
+  }
+
+private:
+  size_t ReadAt(uint64_t offset, char* out, size_t count) {
+    size_t done = 0;
+    while (done < count && offset + done < size_) {
+      const ssize_t got = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0)
+        break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  // The decoded name of the key line at `offset`; nothing when it has no ']' within its
+  // first 64 KiB.
+  std::optional<std::string> NameAt(uint64_t offset) {
+    std::string line;
+    for (size_t want = 256;; want *= 2) {
+      line.resize(std::min<uint64_t>(want, size_ - offset));
+      line.resize(ReadAt(offset, line.data(), line.size()));
+      const size_t end = line.find('\n');
+      if (end != std::string::npos) {
+        line.resize(end);
+        break;
+      }
+      if (line.size() < want || want >= 64 * 1024)
+        break;
+    }
+    size_t pos = 1;
+    return Unescape(line, pos, ']');
+  }
+
+  int fd_;
+  uint64_t size_;
+};
+
+namespace {
+
+// Below this size a file is read whole; above it the wanted keys are looked up by bisection.
+constexpr uint64_t kBisectFrom = 256 * 1024;
+// A bisection ends when the span that can hold the key is this small; the span is read.
+constexpr uint64_t kScanSpan = 32 * 1024;
+
+} // namespace
 
 WineRegistry WineRegistry::Read(const std::string& path,
                                 const std::vector<std::string>& wantedKeys) {
@@ -354,39 +477,58 @@ WineRegistry WineRegistry::Read(const std::string& path,
   if (fd < 0)
     return registry;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<uint64_t>(info.st_size) > kMaxBytes) {
-    close(fd);
-    return registry;
-  }
-  Scanner scanner(wantedKeys, registry);
-  std::vector<char> buffer(64 * 1024);
-  size_t held = 0;  // bytes of a line not yet ended, at the buffer's start
-  size_t total = 0; // bytes read
-  for (;;) {
-    if (held == buffer.size())
-      buffer.resize(buffer.size() * 2); // one line longer than the buffer
-    const ssize_t got = read(fd, buffer.data() + held, buffer.size() - held);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0 || total + static_cast<size_t>(got) > kMaxBytes) {
-      scanner.Feed(std::string_view(buffer.data(), held));
-      break;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<uint64_t>(info.st_size) <= kMaxBytes) {
+    File file(fd, static_cast<uint64_t>(info.st_size));
+    if (file.Size() < kBisectFrom || !registry.Bisect(file, wantedKeys)) {
+      registry = WineRegistry();
+      Scanner scanner(wantedKeys, registry, false);
+      file.Scan(0, scanner);
     }
-    total += static_cast<size_t>(got);
-    const std::string_view text(buffer.data(), held + static_cast<size_t>(got));
-    const size_t lastEnd = text.rfind('\n');
-    if (lastEnd == std::string_view::npos) {
-      held = text.size();
-      continue;
-    }
-    if (!scanner.Feed(text.substr(0, lastEnd + 1)))
-      break;
-    held = text.size() - lastEnd - 1;
-    std::memmove(buffer.data(), buffer.data() + lastEnd + 1, held);
   }
   close(fd);
   return registry;
+}
+
+// Looks each wanted key up by bisection over the key lines, which Wine writes sorted, then
+// reads the span where it lies. The key lines met on the way must come in order (and
+// before the file's last one); false when they do not, and the file is then read whole.
+bool WineRegistry::Bisect(File& file, const std::vector<std::string>& wantedKeys) {
+  const std::vector<std::string> none;
+  Scanner head(none, *this, true); // the #arch line, up to the first key line
+  uint64_t low = file.Scan(0, head);
+  std::optional<std::string> lowName;
+  const std::optional<std::string> last = file.LastKey();
+  std::vector<const std::string*> wanted;
+  for (const std::string& key : wantedKeys)
+    wanted.push_back(&key);
+  std::sort(wanted.begin(), wanted.end(),
+            [](const std::string* a, const std::string* b) { return CompareKeys(*a, 1, *b) < 0; });
+  for (const std::string* key : wanted) {
+    uint64_t high = file.Size();
+    while (high - low > kScanSpan) {
+      const uint64_t middle = low + (high - low) / 2;
+      std::optional<File::KeyLineAt> line = file.KeyAt(middle);
+      if (!line || line->offset >= high) {
+        high = middle;
+        continue;
+      }
+      if ((lowName && CompareKeys(line->name, 1, *lowName) < 0) ||
+          (last && CompareKeys(line->name, 1, *last) > 0))
+        return false;
+      if (CompareKeys(line->name, 1, *key) < 0) {
+        low = line->offset;
+        lowName = std::move(line->name);
+      } else {
+        high = line->offset;
+      }
+    }
+    const std::vector<std::string> one = {*key};
+    Scanner scanner(one, *this, true);
+    low = file.Scan(low, scanner);
+    lowName = *key;
+  }
+  return true;
 }
 
 std::optional<std::string> WineRegistry::Value(std::string_view key, std::string_view name) const {

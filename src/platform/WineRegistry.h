@@ -18,8 +18,9 @@ public:
   // Keeps the values of the keys named in wantedKeys only ("Software\\Ubi Soft\\...",
   // single backslashes between the names); any other key costs no memory.
   static WineRegistry Parse(std::string_view text, const std::vector<std::string>& wantedKeys);
-  // The same, from a file of at most kMaxBytes (else nothing), read only as far as a key
-  // can be wanted: Wine writes its keys sorted, so the rest of the file is never read.
+  // The same, from a file of at most kMaxBytes (else nothing). Wine writes its keys sorted,
+  // so in a large file each wanted key is looked up by bisection and only the pieces of
+  // the file on the way are read; a file whose keys turn out not to be sorted is read whole.
   static WineRegistry Read(const std::string& path, const std::vector<std::string>& wantedKeys);
 
   // True for a prefix made for 64-bit Windows ("#arch=win64"); a 32-bit program sees
@@ -30,6 +31,9 @@ public:
 
 private:
   class Scanner;
+  class File;
+  bool Bisect(File& file, const std::vector<std::string>& wantedKeys);
+
   struct Entry {
     std::string key;
     std::string name;
