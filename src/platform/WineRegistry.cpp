@@ -400,7 +400,7 @@ public:
       // One byte before, to see whether `pos` starts a line.
       const uint64_t from = pos == 0 ? 0 : pos - 1;
       const size_t got = ReadAt(from, block, sizeof block);
-      if (got == 0)
+      if (from + got <= pos) // the file has become shorter
         return std::nullopt;
       for (size_t i = static_cast<size_t>(pos - from); i < got; ++i) {
         if (block[i] != '[' || (from + i > 0 && (i == 0 || block[i - 1] != '\n')))
