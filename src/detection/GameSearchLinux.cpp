@@ -69,9 +69,10 @@ std::optional<std::string> DriveFolder(const std::string& root, const std::strin
 struct GameSearch::State {
   struct Prefix {
     std::string path;
-    WineRegistry registry;
+    std::optional<WineRegistry> registry; // read when the search first needs it
   };
-  const std::vector<Prefix>& Prefixes();
+  std::vector<Prefix>& Prefixes();
+  const WineRegistry& RegistryOf(Prefix& prefix);
   const std::vector<std::string>& Libraries();
   // A folder given as a Windows path inside a prefix, when it holds kProbeFile.
   std::string ProbedWindowsFolder(const std::string& prefix, const std::string& windowsPath);
@@ -99,19 +100,24 @@ const std::vector<std::string>& GameSearch::State::Libraries() {
   return *libraries;
 }
 
-const std::vector<GameSearch::State::Prefix>& GameSearch::State::Prefixes() {
-  if (prefixes)
-    return *prefixes;
-  std::vector<std::string> wanted;
-  for (const char* view : {kPlainView, kWow64View})
-    for (const char* key : {kUbiSoftKey, kGogKey, kWindowsKey})
-      wanted.push_back(std::string(view) + key);
-  prefixes.emplace();
-  for (std::string& path : WinePrefixes(context, Libraries(), files)) {
-    WineRegistry registry = WineRegistry::Read(path + "/system.reg", wanted);
-    prefixes->push_back({std::move(path), std::move(registry)});
+std::vector<GameSearch::State::Prefix>& GameSearch::State::Prefixes() {
+  if (!prefixes) {
+    prefixes.emplace();
+    for (std::string& path : WinePrefixes(context, Libraries(), files))
+      prefixes->push_back({std::move(path), std::nullopt});
   }
   return *prefixes;
+}
+
+const WineRegistry& GameSearch::State::RegistryOf(Prefix& prefix) {
+  if (!prefix.registry) {
+    std::vector<std::string> wanted;
+    for (const char* view : {kPlainView, kWow64View})
+      for (const char* key : {kUbiSoftKey, kGogKey, kWindowsKey})
+        wanted.push_back(std::string(view) + key);
+    prefix.registry = WineRegistry::Read(prefix.path + "/system.reg", wanted);
+  }
+  return *prefix.registry;
 }
 
 std::string GameSearch::State::ProbedWindowsFolder(const std::string& prefix,
@@ -139,8 +145,8 @@ std::string GameSearch::ReadSavedSource() {
 }
 
 std::string GameSearch::FindInRegistry() {
-  for (const State::Prefix& prefix : state_->Prefixes()) {
-    const WineRegistry& registry = prefix.registry;
+  for (State::Prefix& prefix : state_->Prefixes()) {
+    const WineRegistry& registry = state_->RegistryOf(prefix);
     const std::string ubiSoft = View(registry, kUbiSoftKey);
     std::optional<std::string> install = registry.Value(ubiSoft, "Product_Path");
     if (!install)
@@ -160,10 +166,11 @@ std::string GameSearch::FindInRegistry() {
 }
 
 std::string GameSearch::FindInDefaultPaths() {
-  for (const State::Prefix& prefix : state_->Prefixes()) {
+  for (State::Prefix& prefix : state_->Prefixes()) {
     std::vector<std::string> programFiles = {kProgramFiles, "C:\\Program Files (x86)"};
+    const WineRegistry& registry = state_->RegistryOf(prefix);
     const std::optional<std::string> fromRegistry =
-        prefix.registry.Value(View(prefix.registry, kWindowsKey), "ProgramFilesDir");
+        registry.Value(View(registry, kWindowsKey), "ProgramFilesDir");
     if (fromRegistry && !SameIgnoringCase(*fromRegistry, programFiles[0]) &&
         !SameIgnoringCase(*fromRegistry, programFiles[1]))
       programFiles.push_back(*fromRegistry);

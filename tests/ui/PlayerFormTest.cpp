@@ -270,7 +270,7 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   std::vector<std::string> errors;
   TPlayerForm form{h.engine, h.player, names,
                    TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, nullptr, nullptr,
-                                      [&](const std::string& m) { errors.push_back(m); }}};
+                                      [&](const std::string& m) { errors.push_back(m); }, nullptr}};
   form.FormCreate();
   form.show();
   h.player.SelectRow(3);
@@ -303,7 +303,7 @@ TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {
     TrackNames names{h.player};
     int saves = 0;
     TPlayerForm form{h.engine, h.player, names,
-                     TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr}};
+                     TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr, nullptr}};
     form.FormCreate();
     form.show();
     const CloseOnSignals closeOnSignals(&form);
