@@ -187,7 +187,7 @@ std::optional<std::string> IniFile::LoadText(std::string_view bytes) {
     const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     size_t next = end;
     if (next < text.size())
-      next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+      next += text.compare(next, 2, "\r\n") == 0 ? 2u : 1u;
     lines_.push_back({text.substr(start, end - start), text.substr(end, next - end)});
     start = next;
   }
