@@ -9,8 +9,8 @@ namespace orvalis {
 namespace {
 
 uint32_t UnitAt(std::string_view bytes, size_t i, bool bigEndian) {
-  const auto first = static_cast<uint8_t>(bytes[i]);
-  const auto second = static_cast<uint8_t>(bytes[i + 1]);
+  const uint32_t first = static_cast<uint8_t>(bytes[i]);
+  const uint32_t second = static_cast<uint8_t>(bytes[i + 1]);
   return bigEndian ? (first << 8u) | second : (second << 8u) | first;
 }
 
