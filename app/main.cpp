@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,16 +123,10 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   TrackTable tracks(engine);
   Player player(engine, tracks);
   TrackNames names(player);
-  const std::string namesFile = LocalSettingsPath(context.Env);
-  LoadTrackNames(namesFile, player);
+  LoadTrackNames(LocalSettingsPath(context.Env), player);
   names.MarkSaved();
   // Every rename reaches the file at once, so no way of ending the program loses one.
-  names.onChanged = [&] {
-    if (namesFile.empty())
-      throw std::runtime_error("no folder for the track names: " +
-                               MissingFolderReason(context.Env, "XDG_DATA_HOME"));
-    SaveTrackNames(namesFile, player);
-  };
+  names.onChanged = [&] { SaveTrackNames(context.Env, player); };
 
   TForm2* about = nullptr;
   TPlayerForm form(engine, player, names,

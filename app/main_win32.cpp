@@ -83,14 +83,14 @@ int Run(HINSTANCE instance) {
   TrackTable tracks(engine);
   Player player(engine, tracks);
   TrackNames names(player);
-  const std::string namesFile = LocalSettingsPath(context.Env);
-  LoadTrackNames(namesFile, player);
+  LoadTrackNames(LocalSettingsPath(context.Env), player);
+  names.MarkSaved();
   // Every rename reaches the file at once, so no way of ending the program loses one.
-  names.onChanged = [&] { SaveTrackNames(namesFile, player); };
+  names.onChanged = [&] { SaveTrackNames(context.Env, player); };
 
   TForm2* about = nullptr;
   TPlayerForm form(instance, engine, player, names,
-                   TPlayerForm::Hooks{[&] { SaveTrackNames(namesFile, player); },
+                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); },
                                       [&] { about->ShowModal(form.Handle()); },
                                       [] { PostQuitMessage(0); }});
   ShowWindow(form.Handle(), SW_SHOWNORMAL);

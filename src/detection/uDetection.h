@@ -31,8 +31,8 @@ std::string ConfigFilePath(const DetectionContext& context);
 // system's separator, or an empty string. Each system has its own side, picked by the
 // build. On Linux a search lists the Steam libraries and Wine prefixes and reads each
 // prefix's registry once, when the search first reaches that prefix, so a game found in
-// one prefix spares reading the registries of the ones after it. On Windows it reads the machine's registry (the
-// 32-bit view, as the game's installers wrote it) and asks the drives; the context is
+// one prefix spares reading the registries of the ones after it. On Windows it reads the machine's
+// registry (the 32-bit view, as the game's installers wrote it) and asks the drives; the context is
 // not used there.
 class GameSearch {
 public:

@@ -139,7 +139,8 @@ std::optional<std::string> CheckReplaceable(const fs::path& target, const std::s
     return "cannot look at settings file " + path + ": " + code.message();
   if (info.type() != fs::file_type::regular)
     return "settings file " + path + " is not a regular file; it was not replaced";
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((info.permissions() & kWrite) == fs::perms::none)
     return "settings file " + path + " is read-only; it was not changed";
   return std::nullopt;
@@ -212,7 +213,6 @@ std::string IniFile::NewLineEnd() const {
     if (!line.end.empty())
       return line.end;
   return WithNativeLineEnds("\n"); // a file without line ends gets the system's
-
 }
 
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {

@@ -28,7 +28,8 @@ std::string SharedSettingsPath(const Environment& env);
 std::string LocalSettingsPath(const Environment& env);
 
 // Why a folder of the XDG rules cannot be had, naming the variables that are missing (or
-// not absolute paths): for instance "neither XDG_DATA_HOME nor HOME is set".
+// not absolute paths): for instance "neither XDG_DATA_HOME nor HOME is set". On Windows,
+// whose folders come from the shell, the message says that the shell gave none.
 std::string MissingFolderReason(const Environment& env, const std::string& xdgName);
 
 } // namespace orvalis

@@ -72,4 +72,8 @@ std::string LocalSettingsPath(const Environment& env) {
   return SettingsFileIn(DataHome(env));
 }
 
+std::string MissingFolderReason(const Environment&, const std::string&) {
+  return "Windows gives no application-data folder";
+}
+
 } // namespace orvalis

@@ -1,15 +1,14 @@
 #include "WineRegistry.h"
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 namespace orvalis {
 
@@ -359,7 +358,7 @@ WineRegistry WineRegistry::Parse(std::string_view text,
 // A registry file read by position, for a search by key that needs only a few pieces of it.
 class WineRegistry::File {
 public:
-  File(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  File(std::ifstream& stream, uint64_t size) : stream_(stream), size_(size) {}
 
   uint64_t Size() const { return size_; }
 
@@ -426,16 +425,12 @@ public:
 
 private:
   size_t ReadAt(uint64_t offset, char* out, size_t count) {
-    size_t done = 0;
-    while (done < count && offset + done < size_) {
-      const ssize_t got = pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        break;
-      done += static_cast<size_t>(got);
-    }
-    return done;
+    if (offset >= size_)
+      return 0;
+    stream_.clear();
+    stream_.seekg(static_cast<std::streamoff>(offset));
+    stream_.read(out, static_cast<std::streamsize>(std::min<uint64_t>(count, size_ - offset)));
+    return static_cast<size_t>(stream_.gcount());
   }
 
   // The decoded name of the key line at `offset`; nothing when it has no ']' within its
@@ -457,7 +452,7 @@ private:
     return Unescape(line, pos, ']');
   }
 
-  int fd_;
+  std::ifstream& stream_;
   uint64_t size_;
 };
 
@@ -473,20 +468,24 @@ constexpr uint64_t kScanSpan = 32 * 1024;
 WineRegistry WineRegistry::Read(const std::string& path,
                                 const std::vector<std::string>& wantedKeys) {
   WineRegistry registry;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
+  const std::filesystem::path name = PathFromUtf8(path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(name, error))
     return registry;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<uint64_t>(info.st_size) <= kMaxBytes) {
-    File file(fd, static_cast<uint64_t>(info.st_size));
-    if (file.Size() < kBisectFrom || !registry.Bisect(file, wantedKeys)) {
-      registry = WineRegistry();
-      Scanner scanner(wantedKeys, registry, false);
-      file.Scan(0, scanner);
-    }
+  const uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || size > kMaxBytes)
+    return registry;
+  std::ifstream stream;
+  stream.rdbuf()->pubsetbuf(nullptr, 0); // each read takes only the bytes it asks for
+  stream.open(name, std::ios::binary);
+  if (!stream)
+    return registry;
+  File file(stream, size);
+  if (file.Size() < kBisectFrom || !registry.Bisect(file, wantedKeys)) {
+    registry = WineRegistry();
+    Scanner scanner(wantedKeys, registry, false);
+    file.Scan(0, scanner);
   }
-  close(fd);
   return registry;
 }
 

@@ -42,4 +42,12 @@ void SaveTrackNames(const std::string& path, const Player& player) {
     throw std::runtime_error(*error);
 }
 
+void SaveTrackNames(const Environment& env, const Player& player) {
+  const std::string path = LocalSettingsPath(env);
+  if (path.empty())
+    throw std::runtime_error("no folder for the track names: " +
+                             MissingFolderReason(env, "XDG_DATA_HOME"));
+  SaveTrackNames(path, player);
+}
+
 } // namespace orvalis

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/SpecialFolders.h"
+
 namespace orvalis {
 
 class Player;
@@ -16,5 +18,8 @@ void LoadTrackNames(const std::string& path, Player& player);
 // keeping everything else in the file. Throws std::runtime_error naming the file when the
 // write fails.
 void SaveTrackNames(const std::string& path, const Player& player);
+// The same into the environment's per-user settings file (LocalSettingsPath); without a
+// folder for it, the error names the variables that are missing.
+void SaveTrackNames(const Environment& env, const Player& player);
 
 } // namespace orvalis

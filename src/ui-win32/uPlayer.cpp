@@ -333,10 +333,16 @@ void TPlayerForm::OnCommand(int id, int notification) {
     return;
   }
   case IDM_RENAME:
-    RenameItemClick();
-    break;
   case IDM_RESTORE_NAME:
-    names_.Restore();
+    // A name that cannot be saved is taken back; the list shows the one the file holds.
+    try {
+      if (id == IDM_RENAME)
+        RenameItemClick();
+      else
+        names_.Restore();
+    } catch (const std::exception& e) {
+      ApplicationException(window_, e.what());
+    }
     break;
   default:
     return;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "StemFolder.h"
 #include "platform/Files.h"
@@ -255,11 +254,13 @@ TEST(IniFile, TheFirstOfTwoEqualKeysCounts) {
   EXPECT_EQ(ini.Text(), "[Tracks]\nMENU=changed\nmenu=second\n");
 }
 
-// Root may write a file of mode 0444, so the mode bits decide, not access().
+// Root may write a file of mode 0444, so the mode bits decide, not access(). On Windows
+// the bits set the read-only attribute.
 TEST(IniFile, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
   StemFolder dir;
   const std::string path = dir.AddFile("config.ini", "[config]\nsource=/a/\n");
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   IniFile ini(path);
   ASSERT_EQ(ini.Load(), std::nullopt);
   ini.Set("config", "source", "/b/");
@@ -268,24 +269,32 @@ TEST(IniFile, AReadOnlyFileIsNotReplaced) {
   EXPECT_NE(error->find("read-only"), std::string::npos) << *error;
   EXPECT_NE(error->find(path), std::string::npos) << *error;
   EXPECT_EQ(ReadAll(path), "[config]\nsource=/a/\n");
+  fs::permissions(path, fs::perms::owner_write,
+                  fs::perm_options::add); // Windows deletes no read-only file
 }
 
 TEST(IniFile, ReplacingKeepsThePermissionBits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no permission bits but the read-only attribute";
+#endif
+  namespace fs = std::filesystem;
   StemFolder dir;
   const std::string path = dir.AddFile("config.ini", "[config]\nsource=/a/\n");
-  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(path, mine);
   IniFile ini(path);
   ASSERT_EQ(ini.Load(), std::nullopt);
   ini.Set("config", "source", "/b/");
   ASSERT_EQ(ini.Save(), std::nullopt);
-  struct stat info {};
-  ASSERT_EQ(stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(fs::status(path).permissions(), mine);
 }
 
 // Dotfile managers link the settings file into place: relative links, chains of links and
 // links to a file that is not there yet are all written through, every link kept.
 TEST(IniFile, SavingThroughRelativeChainedAndDanglingLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
+#endif
   StemFolder dir;
   std::filesystem::create_directories(dir.Path() + "dotfiles/sub");
   const std::string real = dir.AddFile("dotfiles/sub/real.ini", "[a]\nk=1\n");
@@ -306,6 +315,9 @@ TEST(IniFile, SavingThroughRelativeChainedAndDanglingLinks) {
 }
 
 TEST(IniFile, ALinkLoopIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making symbolic links needs a privilege on Windows";
+#endif
   StemFolder dir;
   std::filesystem::create_symlink("b.ini", dir.Path() + "a.ini");
   std::filesystem::create_symlink("a.ini", dir.Path() + "b.ini");

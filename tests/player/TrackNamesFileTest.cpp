@@ -81,5 +81,30 @@ TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
   EXPECT_THROW(SaveTrackNames(odd, h.player), std::runtime_error);
 }
 
+// The names go below the data folder of the XDG rules; without one the error says which
+// variables are missing, where it named no file before.
+TEST_F(TrackNamesFileTest, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows gives the folders from the shell, not from variables";
+#endif
+  h.player.SetTrackName(0, "Start");
+  SaveTrackNames(Environment{{"HOME", dir.Path() + "home"}}, h.player);
+  EXPECT_EQ(ReadAll(dir.Path() + "home/.local/share/Thandry/Orvalis/config.ini"),
+            "[Tracks]\nMENU=Start\n");
+  const Environment missing[] = {{}, {{"HOME", "relative"}}};
+  const char* messages[] = {
+      "no folder for the track names: neither XDG_DATA_HOME nor HOME is set",
+      "no folder for the track names: XDG_DATA_HOME is not set and HOME (relative) is not "
+      "an absolute path"};
+  for (size_t i = 0; i < std::size(missing); ++i) {
+    try {
+      SaveTrackNames(missing[i], h.player);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), messages[i]);
+    }
+  }
+}
+
 } // namespace
 } // namespace orvalis::testing

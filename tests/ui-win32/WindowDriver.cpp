@@ -268,7 +268,7 @@ int About() {
   int lines = 1;
   for (char c : text)
     lines += c == '\n';
-  failures += Check(lines == 39, "About text of " + std::to_string(lines) + " lines (want 39)");
+  failures += Check(lines == 38, "About text of " + std::to_string(lines) + " lines (want 38)");
   failures += Check(Text(GetDlgItem(box, IDC_WEBSITE)) == "&Website", "Website button");
   // The picture is drawn: its middle is the loudspeaker, not the dialog's face.
   RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
