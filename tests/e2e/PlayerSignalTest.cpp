@@ -59,10 +59,13 @@ TEST(PlayerProgram, SignalsCloseTheWindowSoTheDataFolderIsSaved) {
     const fs::path install = home / ".wine/drive_c/Program Files/Myst III Exile";
     fs::create_directories(install);
     fs::create_directory_symlink(fs::path(E2E_DEMO_DIR) / "M3DATA", install / "M3DATA");
-    const pid_t pid =
-        Start(ORVALIS_PLAYER, dir,
-              {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
-               "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + dir.string()});
+    const fs::path runtime = dir / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const pid_t pid = Start(ORVALIS_PLAYER, dir,
+                            {"HOME=" + home.string(), "PATH=/usr/bin:/bin",
+                             "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy",
+                             "XDG_RUNTIME_DIR=" + runtime.string(), ORVALIS_LSAN_OPTIONS});
     ASSERT_GT(pid, 0);
     // The handlers are in place once the window is up; SIGHUP is caught by nothing else.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
