@@ -1,12 +1,13 @@
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "platform/WineRegistry.h"
 
 namespace {
@@ -29,6 +30,18 @@ const std::string& Filler() {
   return filler;
 }
 
+// The file this process hands to Read, in the temporary folder; removed at exit.
+struct ScratchFile {
+  const std::string path =
+      orvalis::Utf8FromPath(std::filesystem::temp_directory_path() /
+                            ("orvalis-fuzz-" + std::to_string(std::random_device{}()) + ".reg"));
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(orvalis::PathFromUtf8(path), ignored);
+  }
+};
+const ScratchFile scratch;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,15 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)registry.Value("software\\ubi soft\\myst iii: exile", "Product_Path");
   (void)registry.Value("a", "");
 
-  const int fd = memfd_create("system.reg", 0);
-  if (fd < 0)
-    return 0;
   const std::string file = std::string(text) + Filler();
-  if (write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size())) {
-    const orvalis::WineRegistry read =
-        orvalis::WineRegistry::Read("/proc/self/fd/" + std::to_string(fd), kWanted);
-    (void)read.Value("a", "");
-  }
-  close(fd);
+  std::ofstream out(orvalis::PathFromUtf8(scratch.path), std::ios::binary | std::ios::trunc);
+  if (!out.write(file.data(), static_cast<std::streamsize>(file.size())).flush())
+    return 0;
+  const orvalis::WineRegistry read = orvalis::WineRegistry::Read(scratch.path, kWanted);
+  (void)read.Value("a", "");
   return 0;
 }
