@@ -27,9 +27,9 @@ class AudioFiles : public ::testing::Test {
 protected:
   AudioFiles() { audio.Init(-1, 44100, notices); }
 
-  std::string Write(const std::string& name, const SoundSpec& spec) {
+  std::string Write(const std::string& name, const SoundParams& params) {
     const std::string path = folder.AddFile(name);
-    WriteSound(path, spec);
+    WriteSound(path, params);
     return path;
   }
   // Plays the stream looped (or once) and gives the sample index of each notice within

@@ -10,20 +10,20 @@ float RampSample(int64_t frame) {
   return static_cast<float>(frame % 1000 + 1) / 1024.0f;
 }
 
-void WriteSound(const std::string& path, const SoundSpec& spec) {
+void WriteSound(const std::string& path, const SoundParams& params) {
   SF_INFO info{};
-  info.samplerate = spec.rate;
-  info.channels = spec.channels;
-  info.format = spec.format;
+  info.samplerate = params.rate;
+  info.channels = params.channels;
+  info.format = params.format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file)
     throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
-  std::vector<float> frames(static_cast<size_t>(spec.channels) * 4096);
-  for (int64_t done = 0; done < spec.frames;) {
-    const int64_t count = std::min<int64_t>(4096, spec.frames - done);
+  std::vector<float> frames(static_cast<size_t>(params.channels) * 4096);
+  for (int64_t done = 0; done < params.frames;) {
+    const int64_t count = std::min<int64_t>(4096, params.frames - done);
     for (int64_t i = 0; i < count; ++i)
-      for (int c = 0; c < spec.channels; ++c)
-        frames[static_cast<size_t>(i * spec.channels + c)] = spec.sample(done + i, c);
+      for (int c = 0; c < params.channels; ++c)
+        frames[static_cast<size_t>(i * params.channels + c)] = params.sample(done + i, c);
     sf_writef_float(file, frames.data(), count);
     done += count;
   }

@@ -13,7 +13,7 @@ namespace orvalis::testing {
 // right, exact in float, so a rendered sample names the frame it came from.
 float RampSample(int64_t frame);
 
-struct SoundSpec {
+struct SoundParams {
   int format = 0; // libsndfile major | subtype
   int rate = 44100;
   int channels = 2;
@@ -22,7 +22,7 @@ struct SoundSpec {
 };
 
 // Writes a sound file with libsndfile; throws when libsndfile cannot write it.
-void WriteSound(const std::string& path, const SoundSpec& spec);
+void WriteSound(const std::string& path, const SoundParams& params);
 // A float WAV of the test ramp at 44.1 kHz, stereo.
 void WriteRamp(const std::string& path, int64_t frames);
 // Frames libsndfile decodes from a file.

@@ -63,12 +63,12 @@ TEST(JpgHelper, PixelsEqualThoseOfDjpeg) {
           SCOPED_TRACE(::testing::Message()
                        << components << " components " << w << "x" << h
                        << (subsample ? " 4:2:0" : "") << (progressive ? " progressive" : ""));
-          JpegParams spec{w, h, components, {}, 85, subsample, progressive};
+          JpegParams params{w, h, components, {}, 85, subsample, progressive};
           // Smooth ramps plus noise, so the upsampling and the DCT both matter.
-          spec.samples = NoiseBytes(size_t{w} * h * static_cast<size_t>(components), seed++);
-          for (size_t i = 0; i < spec.samples.size(); ++i)
-            spec.samples[i] = static_cast<uint8_t>(spec.samples[i] / 4 + i * 3 % 190);
-          const Bytes file = WriteJpeg(spec);
+          params.samples = NoiseBytes(size_t{w} * h * static_cast<size_t>(components), seed++);
+          for (size_t i = 0; i < params.samples.size(); ++i)
+            params.samples[i] = static_cast<uint8_t>(params.samples[i] / 4 + i * 3 % 190);
+          const Bytes file = WriteJpeg(params);
           TJpgHelper jpg;
           Decode(jpg, file);
           EXPECT_EQ(jpg.Info.Width, static_cast<int32_t>(w));
@@ -81,10 +81,10 @@ TEST(JpgHelper, PixelsEqualThoseOfDjpeg) {
 }
 
 TEST(JpgHelper, EachCorruptionRaisesItsError) {
-  JpegParams spec{16, 16, 3, NoiseBytes(size_t{16} * 16 * 3, 9), 90, true, false};
-  const Bytes good = WriteJpeg(spec);
-  spec.progressive = true;
-  const Bytes progressive = WriteJpeg(spec);
+  JpegParams params{16, 16, 3, NoiseBytes(size_t{16} * 16 * 3, 9), 90, true, false};
+  const Bytes good = WriteJpeg(params);
+  params.progressive = true;
+  const Bytes progressive = WriteJpeg(params);
   Bytes noMarker = good;
   noMarker[0] = 0;
   Bytes badHuffman = good;
@@ -119,8 +119,8 @@ TEST(JpgHelper, EachCorruptionRaisesItsError) {
 }
 
 TEST(JpgHelper, RefusesPicturesAboveTheSideCap) {
-  JpegParams spec{16385, 1, 1, {}, 50, false, false};
-  const Bytes file = WriteJpeg(spec);
+  JpegParams params{16385, 1, 1, {}, 50, false, false};
+  const Bytes file = WriteJpeg(params);
   TJpgHelper jpg;
   EXPECT_THROW(Decode(jpg, file), ImageError);
 }

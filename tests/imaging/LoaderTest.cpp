@@ -52,10 +52,10 @@ TEST(ImageLoader, BlendRule) {
 
 TEST(ImageLoader, BlendsColourByAlphaAndKeepsTheFourthByte) {
   // Blue, green, red 255, 0, 128 at alphas 0, 255, 128 and 1.
-  const PngParams spec{
+  const PngParams params{
       4,  1, 6, 8, false, {128, 0, 255, 0, 128, 0, 255, 255, 128, 0, 255, 128, 128, 0, 255, 1},
       {}, {}};
-  const TRImageLoader loader = Loaded(WritePng(spec), ikPng, plBGRA32);
+  const TRImageLoader loader = Loaded(WritePng(params), ikPng, plBGRA32);
   Canvas canvas(4, 1, {255, 255, 0, 77});
   loader.Draw(canvas.surface, {0, 0, 4, 1});
   EXPECT_EQ(canvas.Pixel(0, 0), (Bytes{255, 255, 0, 77}));
@@ -65,7 +65,7 @@ TEST(ImageLoader, BlendsColourByAlphaAndKeepsTheFourthByte) {
   EXPECT_EQ(canvas.Pixel(3, 0), (Bytes{254, 253, 0, 77}));
 
   // The same picture with its alpha first: the same drawing.
-  const TRImageLoader first = Loaded(WritePng(spec), ikPng, plABGR32);
+  const TRImageLoader first = Loaded(WritePng(params), ikPng, plABGR32);
   Canvas again(4, 1, {255, 255, 0, 77});
   first.Draw(again.surface, {0, 0, 4, 1});
   EXPECT_EQ(again.bits, canvas.bits);
@@ -110,10 +110,10 @@ TEST(ImageLoader, OpaqueLayoutsCopyAndAlphaOnlyDrawsNothing) {
 // Where each surface column comes from when a row of `picture` pixels is drawn into a
 // rectangle from `left` to `right` on a surface `surface` pixels wide; -1 for untouched.
 std::vector<int> DrawnColumns(uint32_t picture, int32_t left, int32_t right, int32_t surface) {
-  PngParams spec{picture, 1, 0, 8, false, {}, {}, {}};
+  PngParams params{picture, 1, 0, 8, false, {}, {}, {}};
   for (uint32_t i = 0; i < picture; ++i)
-    spec.samples.push_back(static_cast<uint8_t>(i));
-  const TRImageLoader loader = Loaded(WritePng(spec), ikPng, plBGR24);
+    params.samples.push_back(static_cast<uint8_t>(i));
+  const TRImageLoader loader = Loaded(WritePng(params), ikPng, plBGR24);
   Canvas canvas(surface, 1, {255, 0, 0, 0});
   loader.Draw(canvas.surface, {left, 0, right, 1});
   std::vector<int> columns;
@@ -220,13 +220,13 @@ TEST(ImageLoader, RefusalsLeaveThePreviousPictureDrawable) {
 }
 
 TEST(ImageLoader, PictureWithoutPixelDataIsEmpty) {
-  TgaParams spec;
-  spec.imageType = 10;
-  spec.width = 40;
-  spec.height = 30;
+  TgaParams params;
+  params.imageType = 10;
+  params.width = 40;
+  params.height = 30;
   TRImageLoader loader;
   loader.LoadFromBytes(Opaque(3, 2, 1), ikPng, plBGRA32);
-  loader.LoadFromBytes(MakeTga(spec), ikTga, plBGRA32);
+  loader.LoadFromBytes(MakeTga(params), ikTga, plBGRA32);
   EXPECT_EQ(loader.PixelsSize, 0u);
   EXPECT_EQ(loader.Info.Width, 40);
   EXPECT_EQ(loader.Info.Height, 30);
@@ -237,10 +237,10 @@ TEST(ImageLoader, PictureWithoutPixelDataIsEmpty) {
 }
 
 TEST(ImageLoader, StreamGivesAtMostSizeBytes) {
-  TgaParams spec;
-  spec.width = 2;
-  spec.pixels = {1, 2, 3, 4, 5, 6};
-  const Bytes file = MakeTga(spec);
+  TgaParams params;
+  params.width = 2;
+  params.pixels = {1, 2, 3, 4, 5, 6};
+  const Bytes file = MakeTga(params);
   const std::string text(file.begin(), file.end());
   TRImageLoader loader;
   std::istringstream cut(text);

@@ -15,11 +15,11 @@ using namespace orvalis::testing;
 namespace {
 
 Bytes Png(uint32_t w, uint32_t h, int type, int depth, bool interlaced = false) {
-  PngParams spec{w,  h, type, depth, interlaced, NoiseBytes(PngRowBytes(type, depth, w) * h, w + h),
-                 {}, {}};
+  PngParams params{
+      w, h, type, depth, interlaced, NoiseBytes(PngRowBytes(type, depth, w) * h, w + h), {}, {}};
   if (type == 3)
-    spec.palette = NoiseBytes(3u << depth, 9);
-  return WritePng(spec);
+    params.palette = NoiseBytes(3u << depth, 9);
+  return WritePng(params);
 }
 
 Bytes Jpeg(uint32_t w, uint32_t h, int components, bool subsample, bool progressive) {
@@ -29,20 +29,20 @@ Bytes Jpeg(uint32_t w, uint32_t h, int components, bool subsample, bool progress
 }
 
 Bytes Tga(uint8_t type, uint8_t depth, uint8_t descriptor, Bytes palette = {}, uint8_t entry = 0) {
-  TgaParams spec;
-  spec.imageType = type;
-  spec.width = 3;
-  spec.height = 2;
-  spec.pixelDepth = depth;
-  spec.descriptor = descriptor;
+  TgaParams params;
+  params.imageType = type;
+  params.width = 3;
+  params.height = 2;
+  params.pixelDepth = depth;
+  params.descriptor = descriptor;
   if (!palette.empty()) {
-    spec.colorMapType = 1;
-    spec.colorMapEntrySize = entry;
-    spec.colorMapLength = static_cast<uint16_t>(palette.size() / (entry / 8));
-    spec.palette = palette;
+    params.colorMapType = 1;
+    params.colorMapEntrySize = entry;
+    params.colorMapLength = static_cast<uint16_t>(palette.size() / (entry / 8));
+    params.palette = palette;
   }
-  spec.pixels = NoiseBytes(6u * depth / 8, depth);
-  return MakeTga(spec);
+  params.pixels = NoiseBytes(6u * depth / 8, depth);
+  return MakeTga(params);
 }
 
 Bytes Pusher(uint8_t rawKind, uint8_t alpha, uint8_t bits, uint8_t layout) {

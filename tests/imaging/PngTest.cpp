@@ -49,13 +49,13 @@ std::vector<int> DepthsOf(int type) {
 
 PngParams RandomPng(int type, int depth, uint32_t width, uint32_t height, bool interlaced,
                     uint32_t seed) {
-  PngParams spec{width, height, type, depth, interlaced, {}, {}, {}};
-  spec.samples = NoiseBytes(PngRowBytes(type, depth, width) * height, seed);
+  PngParams params{width, height, type, depth, interlaced, {}, {}, {}};
+  params.samples = NoiseBytes(PngRowBytes(type, depth, width) * height, seed);
   if (type == 3) {
     // A full palette for the depth, so every stored index names an entry.
-    spec.palette = NoiseBytes(3u << depth, seed + 1);
+    params.palette = NoiseBytes(3u << depth, seed + 1);
   }
-  return spec;
+  return params;
 }
 
 // Drops the fourth byte of each 4-byte pixel.
@@ -76,8 +76,8 @@ TEST(PngHelper, DecodesEveryColourTypeDepthAndSizeAsLibpngDoes) {
         for (bool interlaced : {false, true}) {
           SCOPED_TRACE(::testing::Message() << "type " << ct.type << " depth " << depth << " " << w
                                             << "x" << h << (interlaced ? " interlaced" : ""));
-          const PngParams spec = RandomPng(ct.type, depth, w, h, interlaced, seed++);
-          const Bytes file = WritePng(spec);
+          const PngParams params = RandomPng(ct.type, depth, w, h, interlaced, seed++);
+          const Bytes file = WritePng(params);
           TPngHelper png;
           Decode(png, file);
           EXPECT_EQ(png.Info.Width, static_cast<int32_t>(w));
@@ -94,12 +94,12 @@ TEST(PngHelper, DecodesEveryColourTypeDepthAndSizeAsLibpngDoes) {
           if (depth == 16) {
             // 16-bit samples keep their high byte: compare with the stored samples.
             const Bytes own = ct.type == 2 ? DropFourth(png.Data) : png.Data;
-            const size_t channels = spec.samples.size() / 2 / (size_t{w} * h);
+            const size_t channels = params.samples.size() / 2 / (size_t{w} * h);
             for (size_t p = 0; p < size_t{w} * h; ++p)
               for (size_t c = 0; c < channels; ++c) {
                 const bool swap = channels >= 3 && c < 3;
                 const size_t stored = swap ? 2 - c : c;
-                ASSERT_EQ(own[p * channels + c], spec.samples[(p * channels + stored) * 2]);
+                ASSERT_EQ(own[p * channels + c], params.samples[(p * channels + stored) * 2]);
               }
             continue;
           }
@@ -126,9 +126,9 @@ TEST(PngHelper, TransparencyChunksAreIgnored) {
 }
 
 TEST(PngHelper, PaletteIndicesBeyondThePaletteAreBlack) {
-  PngParams spec{2, 1, 3, 8, false, {0, 5}, {10, 20, 30, 40, 50, 60}, {}};
+  PngParams params{2, 1, 3, 8, false, {0, 5}, {10, 20, 30, 40, 50, 60}, {}};
   TPngHelper png;
-  Decode(png, WritePng(spec));
+  Decode(png, WritePng(params));
   EXPECT_EQ(png.Data, (Bytes{30, 20, 10, 0, 0, 0, 0, 0}));
 }
 

@@ -46,33 +46,33 @@ void PngWriteFailed(png_structp, png_const_charp message) {
 
 } // namespace
 
-Bytes WritePng(const PngParams& spec) {
+Bytes WritePng(const PngParams& params) {
   Bytes out;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngWriteFailed, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, PngWriteBytes, PngFlush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, params.width, params.height, params.bitDepth, params.colorType,
+               params.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-    palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  for (size_t i = 0; i + 2 < params.palette.size(); i += 3)
+    palette.push_back({params.palette[i], params.palette[i + 1], params.palette[i + 2]});
   if (!palette.empty())
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  Bytes trns = spec.transparency;
+  Bytes trns = params.transparency;
   png_color_16 trnsColour = {};
   if (!trns.empty()) {
-    if (spec.colorType == 0 && trns.size() >= 2)
+    if (params.colorType == 0 && trns.size() >= 2)
       trnsColour.gray = static_cast<png_uint_16>(trns[0] << 8 | trns[1]);
-    png_set_tRNS(png, info, spec.colorType == 3 ? trns.data() : nullptr,
-                 spec.colorType == 3 ? static_cast<int>(trns.size()) : 0, &trnsColour);
+    png_set_tRNS(png, info, params.colorType == 3 ? trns.data() : nullptr,
+                 params.colorType == 3 ? static_cast<int>(trns.size()) : 0, &trnsColour);
   }
   png_write_info(png, info);
-  const size_t rowBytes = PngRowBytes(spec.colorType, spec.bitDepth, spec.width);
-  Bytes samples = spec.samples;
-  samples.resize(rowBytes * spec.height);
-  std::vector<png_bytep> rows(spec.height);
+  const size_t rowBytes = PngRowBytes(params.colorType, params.bitDepth, params.width);
+  Bytes samples = params.samples;
+  samples.resize(rowBytes * params.height);
+  std::vector<png_bytep> rows(params.height);
   for (size_t y = 0; y < rows.size(); ++y)
     rows[y] = samples.data() + y * rowBytes;
   png_write_image(png, rows.data());
@@ -81,7 +81,7 @@ Bytes WritePng(const PngParams& spec) {
   return out;
 }
 
-Bytes WriteJpeg(const JpegParams& spec) {
+Bytes WriteJpeg(const JpegParams& params) {
   jpeg_compress_struct cinfo = {};
   jpeg_error_mgr errors = {};
   cinfo.err = jpeg_std_error(&errors);
@@ -89,21 +89,21 @@ Bytes WriteJpeg(const JpegParams& spec) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
-  cinfo.input_components = spec.components;
-  cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.image_width = params.width;
+  cinfo.image_height = params.height;
+  cinfo.input_components = params.components;
+  cinfo.in_color_space = params.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, spec.quality, TRUE);
-  if (spec.components == 3 && !spec.subsample)
+  jpeg_set_quality(&cinfo, params.quality, TRUE);
+  if (params.components == 3 && !params.subsample)
     for (int c = 0; c < 3; ++c)
       cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-  if (spec.progressive)
+  if (params.progressive)
     jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  const size_t rowBytes = size_t{spec.width} * static_cast<size_t>(spec.components);
-  Bytes samples = spec.samples;
-  samples.resize(rowBytes * spec.height);
+  const size_t rowBytes = size_t{params.width} * static_cast<size_t>(params.components);
+  Bytes samples = params.samples;
+  samples.resize(rowBytes * params.height);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = samples.data() + cinfo.next_scanline * rowBytes;
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -131,24 +131,24 @@ Bytes MakeZap(int32_t colorKind, int32_t alphaKind, const Bytes& color, const By
   return out;
 }
 
-Bytes MakeTga(const TgaParams& spec) {
+Bytes MakeTga(const TgaParams& params) {
   auto put16 = [](Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  Bytes out = {static_cast<uint8_t>(spec.id.size()), spec.colorMapType, spec.imageType};
-  put16(out, spec.colorMapFirst);
-  put16(out, spec.colorMapLength);
-  out.push_back(spec.colorMapEntrySize);
+  Bytes out = {static_cast<uint8_t>(params.id.size()), params.colorMapType, params.imageType};
+  put16(out, params.colorMapFirst);
+  put16(out, params.colorMapLength);
+  out.push_back(params.colorMapEntrySize);
   put16(out, 0);
   put16(out, 0);
-  put16(out, spec.width);
-  put16(out, spec.height);
-  out.push_back(spec.pixelDepth);
-  out.push_back(spec.descriptor);
-  out.insert(out.end(), spec.id.begin(), spec.id.end());
-  out.insert(out.end(), spec.palette.begin(), spec.palette.end());
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  put16(out, params.width);
+  put16(out, params.height);
+  out.push_back(params.pixelDepth);
+  out.push_back(params.descriptor);
+  out.insert(out.end(), params.id.begin(), params.id.end());
+  out.insert(out.end(), params.palette.begin(), params.palette.end());
+  out.insert(out.end(), params.pixels.begin(), params.pixels.end());
   return out;
 }
 

@@ -26,7 +26,7 @@ struct PngParams {
 
 // Bytes per stored row of a PNG of that colour type, bit depth and width.
 size_t PngRowBytes(int colorType, int bitDepth, uint32_t width);
-Bytes WritePng(const PngParams& spec);
+Bytes WritePng(const PngParams& params);
 
 struct JpegParams {
   uint32_t width = 1;
@@ -37,7 +37,7 @@ struct JpegParams {
   bool subsample = true; // 4:2:0 when true, 4:4:4 when false
   bool progressive = false;
 };
-Bytes WriteJpeg(const JpegParams& spec);
+Bytes WriteJpeg(const JpegParams& params);
 
 Bytes MakeZap(int32_t colorKind, int32_t alphaKind, const Bytes& color, const Bytes& alpha,
               int32_t width, int32_t height);
@@ -56,7 +56,7 @@ struct TgaParams {
   Bytes palette;
   Bytes pixels; // as stored in the file
 };
-Bytes MakeTga(const TgaParams& spec);
+Bytes MakeTga(const TgaParams& params);
 
 void Append32(Bytes& out, uint32_t v);
 

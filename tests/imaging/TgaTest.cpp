@@ -22,14 +22,14 @@ Bytes GreyRamp() {
 }
 
 TEST(TgaReader, RowOrderFollowsDescriptorBit5) {
-  TgaParams spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  const Bytes bottomUp = DecodeTga(MakeTga(spec)).Data;
+  TgaParams params;
+  params.width = 2;
+  params.height = 2;
+  params.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const Bytes bottomUp = DecodeTga(MakeTga(params)).Data;
   EXPECT_EQ(bottomUp, (Bytes{7, 8, 9, 0, 10, 11, 12, 0, 1, 2, 3, 0, 4, 5, 6, 0}));
-  spec.descriptor = 32;
-  const Bytes topDown = DecodeTga(MakeTga(spec)).Data;
+  params.descriptor = 32;
+  const Bytes topDown = DecodeTga(MakeTga(params)).Data;
   EXPECT_EQ(topDown, (Bytes{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0}));
 }
 
@@ -53,11 +53,11 @@ TEST(TgaReader, TrueColourPixelsByDepthAndDescriptor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TgaParams spec;
-    spec.pixelDepth = c.depth;
-    spec.descriptor = c.descriptor;
-    spec.pixels = c.stored;
-    const TTgaHelper tga = DecodeTga(MakeTga(spec));
+    TgaParams params;
+    params.pixelDepth = c.depth;
+    params.descriptor = c.descriptor;
+    params.pixels = c.stored;
+    const TTgaHelper tga = DecodeTga(MakeTga(params));
     EXPECT_EQ(tga.Data, c.pixel);
     EXPECT_EQ(tga.Info.RawKind, c.rawKind);
     EXPECT_EQ(tga.Info.BitsPerPixel, 32);
@@ -66,26 +66,26 @@ TEST(TgaReader, TrueColourPixelsByDepthAndDescriptor) {
 }
 
 TEST(TgaReader, GreyRampPaletteGivesAnAlphaMask) {
-  TgaParams spec;
-  spec.colorMapType = 1;
-  spec.imageType = 1;
-  spec.colorMapLength = 256;
-  spec.colorMapEntrySize = 24;
-  spec.pixelDepth = 8;
-  spec.descriptor = 32;
-  spec.width = 3;
-  spec.palette = GreyRamp();
-  spec.pixels = {0, 2, 200};
-  TTgaHelper tga = DecodeTga(MakeTga(spec));
+  TgaParams params;
+  params.colorMapType = 1;
+  params.imageType = 1;
+  params.colorMapLength = 256;
+  params.colorMapEntrySize = 24;
+  params.pixelDepth = 8;
+  params.descriptor = 32;
+  params.width = 3;
+  params.palette = GreyRamp();
+  params.pixels = {0, 2, 200};
+  TTgaHelper tga = DecodeTga(MakeTga(params));
   EXPECT_EQ(tga.Info.RawKind, rkSingle8);
   EXPECT_EQ(tga.Info.BitsPerPixel, 8);
   EXPECT_TRUE(tga.Info.HasAlpha);
   EXPECT_EQ(tga.Data, (Bytes{0, 2, 200}));
 
-  spec.palette[2 * 3 + 2] = 3; // entry 2 as 2, 2, 3: the and of its bytes is still 2
-  EXPECT_EQ(DecodeTga(MakeTga(spec)).Info.RawKind, rkSingle8);
-  spec.palette[2 * 3 + 2] = 1; // and now 0: not a ramp
-  tga = DecodeTga(MakeTga(spec));
+  params.palette[2 * 3 + 2] = 3; // entry 2 as 2, 2, 3: the and of its bytes is still 2
+  EXPECT_EQ(DecodeTga(MakeTga(params)).Info.RawKind, rkSingle8);
+  params.palette[2 * 3 + 2] = 1; // and now 0: not a ramp
+  tga = DecodeTga(MakeTga(params));
   EXPECT_EQ(tga.Info.RawKind, rkBGRX32);
   EXPECT_EQ(tga.Data, (Bytes{0, 0, 0, 255, 2, 2, 1, 255, 200, 200, 200, 255}));
 }
@@ -105,17 +105,17 @@ TEST(TgaReader, PaletteRulesForIsGrey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TgaParams spec;
-    spec.colorMapType = 1;
-    spec.imageType = 1;
-    spec.colorMapLength = 4;
-    spec.colorMapEntrySize = c.entrySize;
-    spec.pixelDepth = c.depth;
-    spec.descriptor = c.descriptor;
-    spec.palette = NoiseBytes(4u * c.entrySize / 8, 5);
-    spec.pixels = Bytes(c.depth / 8, 3);
+    TgaParams params;
+    params.colorMapType = 1;
+    params.imageType = 1;
+    params.colorMapLength = 4;
+    params.colorMapEntrySize = c.entrySize;
+    params.pixelDepth = c.depth;
+    params.descriptor = c.descriptor;
+    params.palette = NoiseBytes(4u * c.entrySize / 8, 5);
+    params.pixels = Bytes(c.depth / 8, 3);
     TTgaImage image;
-    const Bytes file = MakeTga(spec);
+    const Bytes file = MakeTga(params);
     TByteStream stream(file);
     image.LoadFromStream(stream);
     EXPECT_EQ(image.IsGrey, c.grey);
@@ -126,42 +126,42 @@ TEST(TgaReader, PaletteRulesForIsGrey) {
 }
 
 TEST(TgaReader, ColourMappedPixels) {
-  TgaParams spec;
-  spec.colorMapType = 1;
-  spec.imageType = 1;
-  spec.colorMapFirst = 5; // not used: index 0 is the first stored entry
-  spec.colorMapLength = 2;
-  spec.colorMapEntrySize = 32;
-  spec.pixelDepth = 16;
-  spec.descriptor = 32 | 8;
-  spec.width = 4;
-  spec.id = {'i', 'd'};
-  spec.palette = {1, 2, 3, 4, 5, 6, 7, 8};
-  spec.pixels = {1, 0, 0, 0, 2, 0, 0, 1}; // 1, 0, 2 (beyond), 256 (beyond)
-  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  TgaParams params;
+  params.colorMapType = 1;
+  params.imageType = 1;
+  params.colorMapFirst = 5; // not used: index 0 is the first stored entry
+  params.colorMapLength = 2;
+  params.colorMapEntrySize = 32;
+  params.pixelDepth = 16;
+  params.descriptor = 32 | 8;
+  params.width = 4;
+  params.id = {'i', 'd'};
+  params.palette = {1, 2, 3, 4, 5, 6, 7, 8};
+  params.pixels = {1, 0, 0, 0, 2, 0, 0, 1}; // 1, 0, 2 (beyond), 256 (beyond)
+  const TTgaHelper tga = DecodeTga(MakeTga(params));
   EXPECT_EQ(tga.Info.RawKind, rkBGRA32);
   EXPECT_EQ(tga.Data, (Bytes{5, 6, 7, 8, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-  spec.colorMapEntrySize = 16;
-  spec.palette = {0x1f, 0x80, 0x00, 0x7c}; // alpha 255 whatever the top bit
-  spec.pixels = {0, 0, 1, 0, 0, 0, 1, 0};
-  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data,
+  params.colorMapEntrySize = 16;
+  params.palette = {0x1f, 0x80, 0x00, 0x7c}; // alpha 255 whatever the top bit
+  params.pixels = {0, 0, 1, 0, 0, 0, 1, 0};
+  EXPECT_EQ(DecodeTga(MakeTga(params)).Data,
             (Bytes{248, 0, 0, 255, 0, 0, 248, 255, 248, 0, 0, 255, 0, 0, 248, 255}));
 
-  spec.pixelDepth = 24; // three index bytes: the low two name the entry
-  spec.pixels = {1, 0, 9, 0, 0, 9};
-  spec.width = 2;
-  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data, (Bytes{0, 0, 248, 255, 248, 0, 0, 255}));
+  params.pixelDepth = 24; // three index bytes: the low two name the entry
+  params.pixels = {1, 0, 9, 0, 0, 9};
+  params.width = 2;
+  EXPECT_EQ(DecodeTga(MakeTga(params)).Data, (Bytes{0, 0, 248, 255, 248, 0, 0, 255}));
 }
 
 TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
-  TgaParams spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.pixelDepth = 32;
-  spec.descriptor = 32;
-  spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  TgaParams params;
+  params.width = 3;
+  params.height = 2;
+  params.pixelDepth = 32;
+  params.descriptor = 32;
+  params.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const TTgaHelper tga = DecodeTga(MakeTga(params));
   Bytes expected(24, 0);
   std::copy_n(Bytes{1, 2, 3, 255, 5, 6, 7, 255}.begin(), 8, expected.begin());
   EXPECT_EQ(tga.Data, expected);
@@ -171,23 +171,23 @@ TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
 }
 
 TEST(TgaReader, OtherImageTypesHaveNoPixelData) {
-  TgaParams spec;
-  spec.imageType = 10;
-  spec.width = 640;
-  spec.height = 480;
-  const TTgaHelper tga = DecodeTga(MakeTga(spec));
+  TgaParams params;
+  params.imageType = 10;
+  params.width = 640;
+  params.height = 480;
+  const TTgaHelper tga = DecodeTga(MakeTga(params));
   EXPECT_TRUE(tga.Data.empty());
   EXPECT_EQ(tga.Info.Width, 640);
   EXPECT_EQ(tga.Info.Height, 480);
 }
 
 TEST(TgaReader, SidesAboveTheCapAreRefused) {
-  TgaParams spec;
-  spec.width = 16384;
-  spec.height = 1;
-  EXPECT_EQ(DecodeTga(MakeTga(spec)).Data.size(), 16384u * 4);
-  spec.width = 16385;
-  EXPECT_THROW(DecodeTga(MakeTga(spec)), ImageError);
+  TgaParams params;
+  params.width = 16384;
+  params.height = 1;
+  EXPECT_EQ(DecodeTga(MakeTga(params)).Data.size(), 16384u * 4);
+  params.width = 16385;
+  EXPECT_THROW(DecodeTga(MakeTga(params)), ImageError);
 }
 
 } // namespace

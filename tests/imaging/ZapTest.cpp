@@ -16,12 +16,12 @@ TZapHelper DecodeZap(const Bytes& file) {
 
 // A 3 x 2 truecolour PNG: pixel i is red 10 i, green 10 i + 1, blue 10 i + 2.
 Bytes ColourPng(int colorType = 2) {
-  PngParams spec{3, 2, colorType, 8, false, {}, {}, {}};
+  PngParams params{3, 2, colorType, 8, false, {}, {}, {}};
   const size_t channels = colorType == 6 ? 4 : 3;
   for (uint8_t i = 0; i < 6; ++i)
     for (uint8_t c = 0; c < channels; ++c)
-      spec.samples.push_back(static_cast<uint8_t>(10 * i + c));
-  return WritePng(spec);
+      params.samples.push_back(static_cast<uint8_t>(10 * i + c));
+  return WritePng(params);
 }
 
 Bytes GreyPng(const Bytes& values, uint32_t width = 3, uint32_t height = 2) {
