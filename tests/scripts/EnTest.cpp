@@ -5,12 +5,14 @@
 
 #include "ThemeChecks.h"
 #include "ThemeTestSupport.h"
+#include "engine/uExtra.h"
 #include "scripts/uVOLTAIC_lss.h"
 
 namespace orvalis::testing {
 namespace {
 
-const OpeningCase kOpening{19, "EN_THEME_full", "55", 190, 200, 20, "EN_THEME_pad"};
+const OpeningCase kOpening{19, "EN_THEME_full", "55",      190, 200, 20, "EN_THEME_pad",
+                           0,  "EN_THEME_Full", "EN_THEME"};
 
 class EnOpening : public ::testing::TestWithParam<bool> {};
 
@@ -38,7 +40,7 @@ TEST(En, ThemeSectionRelabelsEveryTime) {
 }
 
 TEST(En, SectionsAlternateWithVoxInterludes) {
-  CheckSectionsAndInterludes(21, "LEIS_SAAV2_vox");
+  CheckSectionsAndInterludes(21, InterludeNamesV);
 }
 
 TEST(En, M2ThudsStartOnlyOnThePadLoopBoundary) {

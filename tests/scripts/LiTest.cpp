@@ -7,12 +7,14 @@
 
 #include "ThemeChecks.h"
 #include "ThemeTestSupport.h"
+#include "engine/uExtra.h"
 #include "scripts/uEDANNA_lss.h"
 
 namespace orvalis::testing {
 namespace {
 
-const OpeningCase kOpening{13, "LI_THEME_C", "65", 202, 202, 14, "LI_THEME_pad1"};
+const OpeningCase kOpening{13, "LI_THEME_C",    "65",      202, 202, 14, "LI_THEME_pad1",
+                           0,  "LI_THEME_Full", "LI_THEME"};
 
 class LiOpening : public ::testing::TestWithParam<bool> {};
 
@@ -40,7 +42,7 @@ TEST(Li, ThemeSectionRelabelsEveryTime) {
 }
 
 TEST(Li, SectionsAlternateWithHoloBInterludes) {
-  CheckSectionsAndInterludes(15, "HOLO_B");
+  CheckSectionsAndInterludes(15, InterludeNamesB);
 }
 
 class LiGate : public ::testing::TestWithParam<GateCase> {};

@@ -7,31 +7,11 @@
 #include <vector>
 
 #include "LogQueries.h"
-#include "player/EventLog.h"
 
-// Reading the event log of an MA track run: events, voice lives and section spans.
+// Voice lives and section spans of an MA track run, read from the parsed event log.
 namespace orvalis::testing::ma {
 
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-
-// One line of the log: "frame kind name args..." (for a section line, name is the phase).
-struct Event {
-  int64_t frame = 0;
-  std::string kind;
-  std::string name;
-  std::vector<std::string> args;
-};
-
-inline std::vector<Event> Parse(const EventLog& log) {
-  std::vector<Event> events;
-  for (const LoggedEvent& line : ParseLog(log)) {
-    Event e{line.frame, line.kind, line.Subject(), {}};
-    if (!line.fields.empty())
-      e.args.assign(line.fields.begin() + 1, line.fields.end());
-    events.push_back(std::move(e));
-  }
-  return events;
-}
 
 // A voice from its start line to its release line (kNever while it still sounds).
 struct Life {
@@ -42,15 +22,15 @@ struct Life {
   bool SoundsAt(int64_t frame) const { return start <= frame && frame < end; }
 };
 
-inline std::vector<Life> Lives(const std::vector<Event>& events) {
+inline std::vector<Life> Lives(const std::vector<LoggedEvent>& events) {
   std::vector<Life> lives;
   std::map<std::string, size_t> open;
-  for (const Event& e : events) {
+  for (const LoggedEvent& e : events) {
     if (e.kind == "start") {
-      open[e.name] = lives.size();
-      lives.push_back({e.name, e.frame, kNever, e.args});
+      open[e.Name()] = lives.size();
+      lives.push_back({e.Name(), e.frame, kNever, {e.fields.begin() + 1, e.fields.end()}});
     } else if (e.kind == "release") {
-      auto it = open.find(e.name);
+      auto it = open.find(e.Name());
       if (it == open.end())
         continue;
       lives[it->second].end = e.frame;
@@ -87,14 +67,14 @@ struct Span {
   bool Holds(int64_t frame) const { return begin <= frame && frame < end; }
 };
 
-inline std::vector<Span> Spans(const std::vector<Event>& events) {
+inline std::vector<Span> Spans(const std::vector<LoggedEvent>& events) {
   std::vector<Span> spans;
-  for (const Event& e : events) {
+  for (const LoggedEvent& e : events) {
     const bool ends = e.kind == "section" || e.kind == "play" || e.kind == "stop";
     if (ends && !spans.empty() && spans.back().end == kNever)
       spans.back().end = e.frame;
     if (e.kind == "section")
-      spans.push_back({std::stoi(e.name), e.frame, kNever, std::stoi(e.args.at(0))});
+      spans.push_back({std::stoi(e.Name()), e.frame, kNever, std::stoi(e.fields.at(1))});
   }
   return spans;
 }

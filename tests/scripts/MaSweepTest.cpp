@@ -8,6 +8,7 @@
 
 #include "MaLog.h"
 #include "TrackHarness.h"
+#include "engine/uExtra.h"
 
 namespace orvalis::testing {
 namespace {
@@ -40,11 +41,13 @@ void Sweep(int32_t row, bool autoAdvance, Tally& tally) {
       h.Play(row);
   }
 
-  const auto events = Parse(h.events);
+  const auto events = ParseLog(h.events);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   for (const Life& l : lives)
-    EXPECT_TRUE(l.name.rfind("MA_", 0) == 0 || l.name == "HOLO_D1" || l.name == "HOLO_D2")
+    EXPECT_TRUE(l.name.rfind("MA_", 0) == 0 ||
+                std::find(InterludeNamesD.begin(), InterludeNamesD.end(), l.name) !=
+                    InterludeNamesD.end())
         << l.name;
   ASSERT_GE(spans.size(), 4u);
   for (const Span& s : spans) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "MaLog.h"
-#include "RandomDraws.h"
-#include "TrackHarness.h"
+#include "ThemeChecks.h"
+#include "ThemeTestSupport.h"
+#include "engine/uExtra.h"
+#include "scripts/uAMATERIA_lss.h"
 
 namespace orvalis::testing {
 namespace {
@@ -16,8 +18,6 @@ using namespace ma;
 
 using Args = std::vector<std::string>;
 
-constexpr int64_t kSecond = 60;         // frames
-constexpr int64_t kFramesPerTick = 2;   // at 60 frames a second
 constexpr int64_t kSlack = 4;           // frames: tick rounding at both ends of a delay
 constexpr double kPadLoopSeconds = 3.0; // a whole number of mixer blocks
 constexpr int64_t kPadLoop = 180;       // frames between the gating pad's loop boundaries
@@ -46,58 +46,18 @@ bool SameSection(const std::vector<Span>& spans, int64_t a, int64_t b) {
 
 // ---- MA_THEME_Full: the opening ----
 
-struct OpeningCase {
-  bool autoAdvance;
-  int64_t openingSeconds;
-  int32_t selectedAfter;
-};
+// The opening lasts 135 s with auto-advance and 160 s without; the theme section's pair
+// picker draws in its first call, so pad1 comes in the call after the switch.
+const OpeningCase kOpening{7, "MA_THEME_full", "55",      135, 160, 8, "MA_THEME_pad1",
+                           1, "MA_THEME_Full", "MA_THEME"};
 
-class MaOpening : public ::testing::TestWithParam<OpeningCase> {};
+class MaOpening : public ::testing::TestWithParam<bool> {};
 
 TEST_P(MaOpening, PlaysTheOpeningOnceThenTheThemeWithoutAFade) {
-  const OpeningCase c = GetParam();
-  TrackHarness h;
-  h.AddAllStems(4.0, 20.0, {{"MA_THEME_full", 170.0}});
-  h.player.AutoAdvanceItemClick(c.autoAdvance);
-  h.Play(7);
-  const int64_t open = kSecond; // Play's countdown of one second
-  const int64_t theme = open + c.openingSeconds * kSecond;
-  h.RunTo(theme + 10);
-
-  const auto events = Parse(h.events);
-  const auto lives = Lives(events);
-  const auto opening = LivesOf(lives, "MA_THEME_full");
-  ASSERT_EQ(opening.size(), 1u);
-  EXPECT_EQ(opening[0].start, open);
-  EXPECT_EQ(opening[0].args, (Args{"once", "55"}));
-  EXPECT_EQ(opening[0].end, kNever) << "the opening is not cut when the theme begins";
-
-  const auto spans = Spans(events);
-  ASSERT_EQ(spans.size(), 1u);
-  EXPECT_EQ(spans[0].phase, 0);
-  EXPECT_EQ(spans[0].begin, theme);
-  EXPECT_EQ(spans[0].countdown, 720);
-  for (const Event& e : events)
-    EXPECT_NE(e.kind, "fade") << "frame " << e.frame << " " << e.name;
-
-  std::vector<std::pair<int64_t, std::string>> captions;
-  for (const Event& e : events)
-    if (e.kind == "caption")
-      captions.emplace_back(e.frame, e.name);
-  EXPECT_EQ(captions, (std::vector<std::pair<int64_t, std::string>>{{open, "MA_THEME_Full"},
-                                                                    {theme, "MA_THEME"}}));
-  EXPECT_EQ(h.player.CurrentTrack(), 8);
-  EXPECT_EQ(h.player.SelectedRow(), c.selectedAfter);
-
-  // The theme section starts at once: its pair picker draws, then pad1 comes.
-  const auto pad1 = LivesOf(lives, "MA_THEME_pad1");
-  ASSERT_EQ(pad1.size(), 1u);
-  EXPECT_EQ(pad1[0].start, theme + 1);
-  EXPECT_TRUE(LivesOf(lives, "HOLO_").empty());
+  CheckOpening(kOpening, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(AutoAdvance, MaOpening,
-                         ::testing::Values(OpeningCase{false, 160, 7}, OpeningCase{true, 135, 8}));
+INSTANTIATE_TEST_SUITE_P(AutoAdvance, MaOpening, ::testing::Bool());
 
 // Playing the Full track again during its opening: the opening starts again once the old
 // one has faded, and the theme follows a whole opening later.
@@ -108,7 +68,7 @@ TEST(MaOpeningReplay, TheOpeningWaitsForItsOwnFadeAndIsNotAskedForTwice) {
   h.RunSeconds(30.5);
   h.Play(7);
   h.RunSeconds(170);
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto opening = LivesOf(Lives(events), "MA_THEME_full");
   ASSERT_EQ(opening.size(), 2u);
   EXPECT_GE(opening[1].start, opening[0].end);
@@ -117,48 +77,15 @@ TEST(MaOpeningReplay, TheOpeningWaitsForItsOwnFadeAndIsNotAskedForTwice) {
   ASSERT_FALSE(spans.empty());
   EXPECT_EQ(spans.back().phase, 0);
   // Section seconds are whole seconds of the clock; the opening began within one.
-  EXPECT_GT(spans.back().begin, opening[1].start + 159 * kSecond);
-  EXPECT_LE(spans.back().begin, opening[1].start + 160 * kSecond);
+  EXPECT_GT(spans.back().begin, opening[1].start + 159 * kFramesPerSecond);
+  EXPECT_LE(spans.back().begin, opening[1].start + 160 * kFramesPerSecond);
   EXPECT_EQ(h.player.CurrentTrack(), 8);
 }
 
 // ---- MA_THEME: relabel at every theme section ----
 
 TEST(MaTheme, RelabelsAtTheStartOfEveryThemeSection) {
-  TrackHarness h;
-  h.AddAllStems();
-  h.player.SetTrackName(8, "Amateria");
-  h.Play(8);
-  const int64_t first = kSecond;
-  const int64_t interlude = first + 720 * kSecond;
-  const int64_t second = interlude + 200 * kSecond;
-  h.RunTo(interlude + kSecond);
-  // The user looks elsewhere in the list and turns auto-advance on during the interlude.
-  h.player.SelectRow(3);
-  h.player.AutoAdvanceItemClick(true);
-  h.RunTo(second - 1);
-  EXPECT_EQ(h.player.SelectedRow(), 3);
-  h.RunFrames(1);
-  EXPECT_EQ(h.player.SelectedRow(), 8);
-  EXPECT_EQ(h.player.CurrentTrack(), 8);
-  EXPECT_EQ(h.player.NowPlayingText(), "Amateria");
-
-  const auto spans = Spans(Parse(h.events));
-  ASSERT_EQ(spans.size(), 3u);
-  EXPECT_EQ(spans[0].begin, first);
-  EXPECT_EQ(spans[1].begin, interlude);
-  EXPECT_EQ(spans[1].phase, 1);
-  EXPECT_EQ(spans[1].countdown, 200);
-  EXPECT_EQ(spans[2].begin, second);
-
-  // The theme track goes on to the M1 track at the end of this section.
-  const int64_t end = second + 720 * kSecond;
-  ASSERT_TRUE(h.RunUntil([&] { return h.LinesWith("\tplay\t").size() > 1; }, 720 * kSecond + 3000));
-  const auto plays = h.LinesWith("\tplay\t");
-  EXPECT_EQ(plays.back().substr(plays.back().find("play")), "play\t9");
-  EXPECT_GE(h.frame, end + Ticks(600));
-  EXPECT_LE(h.frame, end + 1 + Ticks(600) + 4 * kSecond + kSlack);
-  EXPECT_EQ(h.player.SelectedRow(), 9);
+  CheckRelabelEverySection(8, 9);
 }
 
 // ---- MA_THEME: the section body ----
@@ -167,7 +94,7 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   TrackHarness h;
   h.AddAllStems(4.0, 20.0, {{"MA_THEME_ghost", 30.0}});
   h.Play(8);
-  const int64_t last = (60 + 720 + 200 + 600) * kSecond;
+  const int64_t last = (60 + 720 + 200 + 600) * kFramesPerSecond;
   std::vector<uint32_t> seedBefore(static_cast<size_t>(last + 1));
   std::vector<bool> drew(static_cast<size_t>(last + 1));
   for (int64_t f = 1; f <= last; ++f) {
@@ -175,7 +102,7 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
     h.RunFrames(1);
     drew[static_cast<size_t>(f)] = h.engine.RandomSeed != seedBefore[static_cast<size_t>(f)];
   }
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pad1 = LivesOf(lives, "MA_THEME_pad1");
@@ -190,7 +117,7 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   // picker draws its next delay in the call after its group fell silent), or a pad2 request
   // was dropped beside the ghost or the ostinato in the call before.
   std::vector<bool> happened(static_cast<size_t>(last + 2));
-  for (const Event& e : events)
+  for (const LoggedEvent& e : events)
     if (e.kind != "caption" && e.kind != "play")
       happened[static_cast<size_t>(e.frame)] = true;
   for (int64_t f = 2; f <= last; ++f) {
@@ -244,8 +171,8 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
   }
   // A pad2 still sounding when the ghost comes fades out over 30 ticks, once.
   int fades = 0;
-  for (const Event& e : events) {
-    if (e.kind != "fade" || e.name != "MA_THEME_pad2" || e.args.at(0) != "30")
+  for (const LoggedEvent& e : events) {
+    if (e.kind != "fade" || e.Name() != "MA_THEME_pad2" || e.fields.at(1) != "30")
       continue;
     ++fades;
     const Life* g = SoundingAt(ghost, "MA_THEME_ghost", e.frame);
@@ -266,9 +193,7 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
       EXPECT_TRUE(SoundingAt(pad1, "MA_THEME_pad1", l.start)) << l.name << " " << l.start;
   }
   ExpectCycle(LivesOf(lives, "MA_THEME_mldy"),
-              {"MA_THEME_mldy1", "MA_THEME_mldy2", "MA_THEME_mldy3", "MA_THEME_mldy4",
-               "MA_THEME_mldy5", "MA_THEME_mldyB1", "MA_THEME_mldyB2", "MA_THEME_mldyB3",
-               "MA_THEME_mldyC1", "MA_THEME_mldyC2", "MA_THEME_mldyC3"});
+              StemNames(ModuleOf<uAMATERIA_lss>(h), "MA_THEME_mldy"));
   for (const Life& l : LivesOf(lives, "MA_THEME_bass"))
     EXPECT_EQ(l.args, (Args{"loop", "50", "0", "450", "300"}));
 }
@@ -280,18 +205,18 @@ TEST(MaM1, MelodyStartsOnThePadsLoopBoundaries) {
   h.AddAllStems(4.0, 20.0, {{"MA_M1_pad", kPadLoopSeconds}});
   h.Play(9);
   h.RunSeconds(1 + 720 + 200 + 300);
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pad = LivesOf(lives, "MA_M1_pad");
   ASSERT_EQ(pad.size(), 2u) << "one kept pad per section";
-  EXPECT_EQ(pad[0].start, kSecond);
+  EXPECT_EQ(pad[0].start, kFramesPerSecond);
   EXPECT_EQ(pad[0].args, (Args{"loop", "50", "90", "65535", "0"}));
   EXPECT_EQ(pad[1].start, spans.at(2).begin);
 
   const auto melody = LivesOf(lives, "MA_M1_mldy");
   ASSERT_GE(melody.size(), 10u);
-  ExpectCycle(melody, {"MA_M1_mldy1", "MA_M1_mldy2", "MA_M1_mldy3"});
+  ExpectCycle(melody, StemNames(ModuleOf<uAMATERIA_lss>(h), "MA_M1_mldy"));
   for (size_t i = 0; i < melody.size(); ++i) {
     const Life* gate = SoundingAt(pad, "MA_M1_pad", melody[i].start);
     ASSERT_TRUE(gate) << melody[i].start;
@@ -312,7 +237,7 @@ TEST(MaM1, AMissingPadIsAskedForOnEveryCallAndTheMelodyGoesOn) {
   h.AddAllStems(4.0, 20.0, {}, {"MA_M1_pad"});
   h.Play(9);
   h.RunSeconds(120);
-  const auto lives = Lives(Parse(h.events));
+  const auto lives = Lives(ParseEvents(h));
   EXPECT_TRUE(LivesOf(lives, "MA_M1_pad").empty());
   EXPECT_GT(h.LinesWith("\tmissing\tMA_M1_pad").size(), 100u);
   EXPECT_FALSE(LivesOf(lives, "MA_M1_mldy").empty());
@@ -325,7 +250,7 @@ TEST(MaM2, OstinatoWaits4200TicksThenMeetsThePad) {
   h.AddAllStems(4.0, 20.0, {{"MA_M2_pad", kPadLoopSeconds}});
   h.Play(10);
   h.RunSeconds(1 + 720);
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pad = LivesOf(lives, "MA_M2_pad");
@@ -345,29 +270,27 @@ TEST(MaM2, OstinatoWaits4200TicksThenMeetsThePad) {
 TEST(MaM2, MelodySeriesTakeTurnsAndKeepTheirPlaceAcrossPlays) {
   TrackHarness h;
   h.AddAllStems(4.0, 20.0, {{"MA_M2_pad", kPadLoopSeconds}});
-  const std::vector<std::string> seriesA = {"MA_M2_mldy1_1", "MA_M2_mldy1_2", "MA_M2_mldy1_3",
-                                            "MA_M2_mldy1_4", "MA_M2_mldy1_5"};
-  const std::vector<std::string> seriesB = {"MA_M2_mldy2", "MA_M2_mldy3", "MA_M2_mldy4",
-                                            "MA_M2_mldy5", "MA_M2_mldy6"};
+  // The table holds series A (MA_M2_mldy1_1 .. 1_5), then series B (MA_M2_mldy2 .. 6).
+  const auto& amateria = ModuleOf<uAMATERIA_lss>(h);
+  const std::vector<std::string> order = StemNames(amateria, "MA_M2_mldy");
+  const std::vector<std::string> seriesA = StemNames(amateria, "MA_M2_mldy1_");
   auto inB = [&](const std::string& name) {
-    return std::find(seriesB.begin(), seriesB.end(), name) != seriesB.end();
+    return std::find(seriesA.begin(), seriesA.end(), name) == seriesA.end();
   };
   h.Play(10);
   // Play the track again in the middle of series B.
   ASSERT_TRUE(
-      h.RunUntil([&] { return h.LinesWith("\tstart\tMA_M2_mldy3\t").size() == 1; }, 720 * kSecond));
+      h.RunUntil([&] { return h.LinesWith("\tstart\tMA_M2_mldy3\t").size() == 1; }, kSection));
   h.RunSeconds(5);
   h.Play(10);
   h.RunSeconds(600);
 
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pads = LivesOf(lives, "MA_M2_pad");
   const auto melody = LivesOf(lives, "MA_M2_mldy");
   ASSERT_GE(melody.size(), 22u);
-  std::vector<std::string> order = seriesA;
-  order.insert(order.end(), seriesB.begin(), seriesB.end());
   ExpectCycle(melody, order);
 
   for (size_t i = 0; i < melody.size(); ++i) {
@@ -401,12 +324,13 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
   h.AddAllStems(4.0, 20.0, {{"MA_M3_pad1", kPadLoopSeconds}, {"MA_M3_pad2", kPadLoopSeconds}});
   h.Play(11);
   h.RunSeconds(1 + 720 + 200 + 720);
-  const auto events = Parse(h.events);
+  const auto events = ParseEvents(h);
   const auto lives = Lives(events);
   const auto spans = Spans(events);
   const auto pads = LivesOf(lives, "MA_M3_pad");
   ASSERT_GE(pads.size(), 10u);
-  ExpectCycle(pads, {"MA_M3_pad1", "MA_M3_pad2"});
+  const auto& amateria = ModuleOf<uAMATERIA_lss>(h);
+  ExpectCycle(pads, StemNames(amateria, "MA_M3_pad"));
   EXPECT_EQ(pads[0].start, spans.at(0).begin + 1);
   for (size_t i = 0; i < pads.size(); ++i) {
     const bool first = pads[i].name == "MA_M3_pad1";
@@ -418,7 +342,8 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
 
   const auto melody = LivesOf(lives, "MA_M3_mldy");
   ASSERT_GE(melody.size(), 12u);
-  ExpectCycle(melody, {"MA_M3_mldy1", "MA_M3_mldy2", "MA_M3_mldy3"});
+  const std::vector<std::string> melodyOrder = StemNames(amateria, "MA_M3_mldy");
+  ExpectCycle(melody, melodyOrder);
   // First play: the delays are not set yet and start as 300 .. 600.
   EXPECT_GE(melody[0].start - spans.at(0).begin, Ticks(300) - kSlack);
   EXPECT_LE(melody[0].start - spans.at(0).begin, Ticks(600) + kPadLoop + kSlack);
@@ -436,7 +361,7 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
     sawPad2 = sawPad2 || gate->name == "MA_M3_pad2";
     if (i == 0 || !SameSection(spans, melody[i - 1].end, m.start))
       continue;
-    const bool afterThird = melody[i - 1].name == "MA_M3_mldy3";
+    const bool afterThird = melody[i - 1].name == melodyOrder.back();
     const int64_t gap = m.start - melody[i - 1].end;
     EXPECT_GE(gap, Ticks(afterThird ? 1800 : 300) - kSlack) << m.name << " " << m.start;
     EXPECT_LE(gap, Ticks(afterThird ? 5400 : 600) + kPadLoop + kSlack) << m.name << " " << m.start;
@@ -452,87 +377,22 @@ TEST(MaM3, PadsTakeTurnsAndTheMelodyFollowsTheSoundingPad) {
 // ---- Sections and the HOLO_D interludes ----
 
 TEST(MaSections, SectionsAlternateWithInterludesThatMayPlayOneHoloD) {
-  TrackHarness h;
-  h.AddAllStems();
-  h.Play(9);
-  h.RunSeconds(4 * 920);
-  const auto events = Parse(h.events);
-  const auto lives = Lives(events);
-  const auto spans = Spans(events);
-  ASSERT_EQ(spans.size(), 8u);
-  for (size_t i = 0; i < spans.size(); ++i) {
-    EXPECT_EQ(spans[i].phase, static_cast<int>(i % 2));
-    EXPECT_EQ(spans[i].countdown, i % 2 ? 200 : 720);
-    if (i > 0) {
-      EXPECT_EQ(spans[i].begin - spans[i - 1].begin, spans[i - 1].countdown * kSecond);
-    }
-  }
-  // Every voice of a section fades over 600 ticks when it ends.
-  for (const Span& s : spans) {
-    if (s.phase != 1)
-      continue;
-    for (const Life& l : lives)
-      if (l.SoundsAt(s.begin) && l.start < s.begin) {
-        EXPECT_FALSE(h.LinesWith(std::to_string(s.begin) + "\tfade\t" + l.name + "\t600").empty())
-            << l.name;
-      }
-  }
-  const auto holo = LivesOf(lives, "HOLO_");
-  for (const Life& l : holo) {
-    EXPECT_TRUE(l.name == "HOLO_D1" || l.name == "HOLO_D2") << l.name;
-    EXPECT_EQ(l.args, (Args{"once", "50"}));
-    const Span* s = SpanAt(spans, l.start);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->phase, 1);
-    EXPECT_GE(l.start - s->begin, 1 + Ticks(300) - kSlack);
-    EXPECT_LE(l.start - s->begin, 1 + Ticks(600) + kSlack);
-  }
-  for (const Span& s : spans) {
-    const auto n =
-        std::count_if(holo.begin(), holo.end(), [&](const Life& l) { return s.Holds(l.start); });
-    EXPECT_LE(n, 1);
-  }
+  CheckSectionsAndInterludes(9, InterludeNamesD);
 }
 
 // ---- Auto-advance ----
 
-struct AdvanceCase {
-  int32_t row;
-  int32_t next;
-  int64_t sectionStart; // frame
-};
-
+// The Full and theme tracks go on to MA_M1, the M tracks to the next row.
 class MaAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(MaAdvance, EachTrackMovesOnAtTheEndOfItsFirstSection) {
-  const AdvanceCase c = GetParam();
-  TrackHarness h;
-  h.AddAllStems();
-  h.player.AutoAdvanceItemClick(true);
-  h.Play(c.row);
-  const int64_t end = c.sectionStart + 720 * kSecond;
-  ASSERT_TRUE(h.RunUntil([&] { return h.LinesWith("\tplay\t").size() == 2; }, end + 3000));
-  const auto events = Parse(h.events);
-  const auto spans = Spans(events);
-  ASSERT_GE(spans.size(), 2u);
-  EXPECT_EQ(spans[0].phase, 0);
-  EXPECT_EQ(spans[0].begin, c.sectionStart);
-  EXPECT_EQ(spans[1].phase, 1);
-  EXPECT_EQ(spans[1].begin, end);
-  EXPECT_EQ(spans[1].countdown, 720) << "the section ends in a pending advance";
-  EXPECT_EQ(h.LinesWith("\tplay\t").back(),
-            std::to_string(h.frame) + "\tplay\t" + std::to_string(c.next));
-  // The voices fade over 600 ticks; a HOLO_D of this interlude must have played out too.
-  EXPECT_GE(h.frame, end + Ticks(600));
-  EXPECT_LE(h.frame, end + 1 + Ticks(600) + 4 * kSecond + kSlack);
-  EXPECT_EQ(h.player.SelectedRow(), c.next);
+  CheckAdvance(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MaAdvance,
-                         ::testing::Values(AdvanceCase{7, 9, (1 + 135) * kSecond},
-                                           AdvanceCase{8, 9, kSecond}, AdvanceCase{9, 10, kSecond},
-                                           AdvanceCase{10, 11, kSecond},
-                                           AdvanceCase{11, 12, kSecond}));
+                         ::testing::Values(AdvanceCase{7, 135, 9}, AdvanceCase{8, 0, 9},
+                                           AdvanceCase{9, 0, 10}, AdvanceCase{10, 0, 11},
+                                           AdvanceCase{11, 0, 12}));
 
 } // namespace
 } // namespace orvalis::testing

@@ -6,17 +6,34 @@
 #include <gtest/gtest.h>
 
 #include "ThemeTestSupport.h"
+#include "engine/uExtra.h"
 
 namespace orvalis::testing {
 
 namespace {
 
+// Frames a stem played once lasts with AddAllStems' lengths.
+constexpr int64_t kOnceStem = 4 * kFramesPerSecond;
+
+bool InSet(std::span<const char* const> set, const std::string& name) {
+  return std::any_of(set.begin(), set.end(), [&](const char* n) { return name == n; });
+}
+
 bool IsInterludeStem(const std::string& name) {
-  return StartsWith(name, "HOLO_") || StartsWith(name, "LEIS_SAAV2_vox");
+  return InSet(InterludeNamesV, name) || InSet(InterludeNamesB, name) ||
+         InSet(InterludeNamesD, name);
 }
 
 bool PlayedTwice(TrackHarness& h) {
   return h.LinesWith("\tplay\t").size() == 2;
+}
+
+// An advance asked for at the end of a section (frame `end`) plays the next row once the
+// section's voices have faded over 600 ticks and the interlude's stem, which starts at
+// most 600 ticks after the switch, has played out.
+void ExpectAdvanceAfterTheFade(int64_t play, int64_t end) {
+  EXPECT_GE(play, end + 600 * kFramesPerTick);
+  EXPECT_LE(play, end + 1 + 600 * kFramesPerTick + kOnceStem + 4);
 }
 
 } // namespace
@@ -37,7 +54,8 @@ void CheckOpening(const OpeningCase& c, bool autoAdvance) {
 
   const auto sections = SwitchFrames(events, 0);
   ASSERT_EQ(sections.size(), 1u);
-  EXPECT_NEAR(sections[0] - opening[0].frame, length * kFramesPerSecond, 1);
+  EXPECT_EQ(sections[0] - opening[0].frame, length * kFramesPerSecond);
+  EXPECT_EQ(EventsOf(events, "section").at(0).fields.at(1), "720");
   // Nothing else sounds during the opening, and the opening is not faded at the switch.
   for (const LoggedEvent& e : EventsOf(events, "start")) {
     if (e.Name() != c.opening) {
@@ -46,12 +64,13 @@ void CheckOpening(const OpeningCase& c, bool autoAdvance) {
   }
   EXPECT_TRUE(EventsOf(events, "fade").empty());
   EXPECT_TRUE(EventsOf(events, "release", c.opening).empty());
-  EXPECT_EQ(EventsOf(events, "start", c.themePad).at(0).frame, sections[0]);
+  EXPECT_EQ(EventsOf(events, "start", c.themePad).at(0).frame, sections[0] + c.themePadDelay);
 
   const auto captions = EventsOf(events, "caption");
   ASSERT_EQ(captions.size(), 2u);
-  EXPECT_EQ(captions[0].Name(), h.player.TrackName(c.fullRow));
-  EXPECT_EQ(captions[1].Name(), h.player.TrackName(c.themeRow));
+  EXPECT_EQ(captions[0].Name(), c.fullCaption);
+  EXPECT_EQ(captions[0].frame, opening[0].frame);
+  EXPECT_EQ(captions[1].Name(), c.themeCaption);
   EXPECT_EQ(captions[1].frame, sections[0]);
   EXPECT_EQ(h.player.CurrentTrack(), c.themeRow);
   EXPECT_EQ(h.player.SelectedRow(), autoAdvance ? c.themeRow : c.fullRow);
@@ -74,13 +93,13 @@ void CheckAdvance(const AdvanceCase& c) {
   const auto ends = SwitchFrames(events, 1);
   ASSERT_EQ(starts.size(), 1u);
   ASSERT_EQ(ends.size(), 1u);
-  EXPECT_NEAR(starts[0], kFirstCall + c.sectionStart * kFramesPerSecond, 1);
-  EXPECT_NEAR(ends[0] - starts[0], kSection, 1);
+  EXPECT_EQ(starts[0], kFirstCall + c.sectionStart * kFramesPerSecond);
+  EXPECT_EQ(ends[0] - starts[0], kSection);
   // The countdown stays at 720: the track ends when its voices have died out.
   EXPECT_EQ(EventsOf(events, "section").back().fields.at(1), "720");
   const LoggedEvent play = EventsOf(events, "play").back();
   EXPECT_EQ(play.Name(), std::to_string(c.next));
-  EXPECT_GE(play.frame, ends[0] + 600 * kFramesPerTick - 2);
+  ExpectAdvanceAfterTheFade(play.frame, ends[0]);
   EXPECT_EQ(h.player.SelectedRow(), c.next);
 }
 
@@ -93,21 +112,29 @@ void CheckRelabelEverySection(int32_t themeRow, int32_t next) {
   h.player.SetTrackName(themeRow, "Renamed theme");
   h.player.SelectRow(3);
   h.player.AutoAdvanceItemClick(true);
-  h.RunFrames(kInterlude);
+  std::vector<int32_t> selected(static_cast<size_t>(h.frame) + 1); // after each frame
+  for (int64_t i = 0; i < kInterlude; ++i) {
+    h.RunFrames(1);
+    selected.push_back(h.player.SelectedRow());
+  }
 
   const auto events = ParseEvents(h);
   const auto starts = SwitchFrames(events, 0);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(h.player.NowPlayingText(), "Renamed theme");
   EXPECT_EQ(EventsOf(events, "caption").back().frame, starts[1]);
+  EXPECT_EQ(selected.at(static_cast<size_t>(starts[1]) - 1), 3);
+  EXPECT_EQ(selected.at(static_cast<size_t>(starts[1])), themeRow);
   EXPECT_EQ(h.player.SelectedRow(), themeRow);
   EXPECT_EQ(h.player.CurrentTrack(), themeRow);
 
   ASSERT_TRUE(h.RunUntil([&] { return PlayedTwice(h); }, kSection + 120 * kFramesPerSecond));
   EXPECT_EQ(EventsOf(ParseEvents(h), "play").back().Name(), std::to_string(next));
+  ExpectAdvanceAfterTheFade(h.frame, starts[1] + kSection);
+  EXPECT_EQ(h.player.SelectedRow(), next);
 }
 
-void CheckSectionsAndInterludes(int32_t row, const std::string& interludePrefix) {
+void CheckSectionsAndInterludes(int32_t row, std::span<const char* const> interludeSet) {
   TrackHarness h;
   h.AddAllStems();
   h.Play(row);
@@ -121,11 +148,13 @@ void CheckSectionsAndInterludes(int32_t row, const std::string& interludePrefix)
   ASSERT_EQ(ends.size(), 12u);
   EXPECT_EQ(starts[0], kFirstCall);
   for (size_t i = 0; i < ends.size(); ++i) {
-    EXPECT_NEAR(ends[i] - starts[i], kSection, 1);
+    EXPECT_EQ(ends[i] - starts[i], kSection);
     if (i + 1 < starts.size()) {
-      EXPECT_NEAR(starts[i + 1] - ends[i], kInterlude, 1);
+      EXPECT_EQ(starts[i + 1] - ends[i], kInterlude);
     }
   }
+  for (const LoggedEvent& e : EventsOf(events, "section"))
+    EXPECT_EQ(e.fields.at(1), e.Name() == "0" ? "720" : "200") << "frame " << e.frame;
 
   const auto voices = Soundings(events, "", h.frame);
   const auto fades = EventsOf(events, "fade");
@@ -147,7 +176,7 @@ void CheckSectionsAndInterludes(int32_t row, const std::string& interludePrefix)
             << v.name << " not faded at " << end;
       }
       if (v.from > end && v.from < next) {
-        EXPECT_TRUE(StartsWith(v.name, interludePrefix)) << v.name << " started in an interlude";
+        EXPECT_TRUE(InSet(interludeSet, v.name)) << v.name << " started in an interlude";
       }
     }
     // Nothing draws before the section switch in the call that makes it.

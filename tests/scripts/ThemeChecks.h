@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ struct OpeningCase {
   int64_t secondsWithAdvance;
   int64_t secondsWithout;
   int32_t themeRow;
-  std::string themePad; // the kept stem the theme section starts at once
+  std::string themePad;    // the stem the theme section starts first
+  int64_t themePadDelay;   // frames from the switch to its start: 0 for a kept stem
+  std::string fullCaption; // the two tracks' names
+  std::string themeCaption;
 };
 // The Full track plays its opening once, for its length, then becomes the theme track
 // without fading the opening.
@@ -29,19 +33,20 @@ struct AdvanceCase {
   int32_t next;
 };
 std::ostream& operator<<(std::ostream& out, const AdvanceCase& c);
-// With auto-advance on, the row plays one section and moves on to `next`.
+// With auto-advance on, the row plays one section and moves on to `next` once the
+// section's voices have faded and the interlude's stem has played out.
 void CheckAdvance(const AdvanceCase& c);
 
 // The theme track takes its name again at every theme section start, and selects its row
-// when auto-advance has been turned on meanwhile; the advance then finds the row by the
-// name the user gave it.
+// there when auto-advance has been turned on meanwhile; the advance then finds the row by
+// the name the user gave it.
 void CheckRelabelEverySection(int32_t themeRow, int32_t next);
 
 // Sections of 720 s alternate with interludes of 200 s; a section's end fades every voice
 // over 600 ticks; an interlude starts nothing of the module's own and plays one stem of
-// its set (names beginning with interludePrefix) exactly when the switching call's first
-// draw is below 3, 300 to 600 ticks after the switch.
-void CheckSectionsAndInterludes(int32_t row, const std::string& interludePrefix);
+// its set exactly when the switching call's first draw is below 3, 300 to 600 ticks after
+// the switch.
+void CheckSectionsAndInterludes(int32_t row, std::span<const char* const> interludeSet);
 
 struct GateCase {
   int32_t row;

@@ -69,6 +69,15 @@ inline bool SoundsAt(const std::vector<Sounding>& spans, int64_t frame) {
   return false;
 }
 
+// The names in a module's stem table that begin with `prefix`, in table order.
+inline std::vector<std::string> StemNames(const ScriptModule& module, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const Stem& stem : module.Stems())
+    if (StartsWith(stem.name, prefix))
+      names.emplace_back(stem.name);
+  return names;
+}
+
 // The slot a module keeps for the stem `name`.
 inline const StemSlot& SlotNamed(const ScriptModule& module, const std::string& name) {
   const auto stems = module.Stems();
