@@ -24,7 +24,7 @@ public:
   virtual void SetGlobalStreamVolume(uint32_t volume) = 0;
 
   // A stream on a WAV or MP3 file, from its start to its end; 0 when it cannot be opened.
-  virtual StreamHandle StreamCreateFile(const std::string& path) = 0;
+  [[nodiscard]] virtual StreamHandle StreamCreateFile(const std::string& path) = 0;
   // Stops the stream and forgets it; no notice of it comes afterwards.
   virtual void StreamFree(StreamHandle stream) = 0;
 

@@ -53,7 +53,7 @@ public:
     }
   }
 
-  bool Pop(Notice& out) {
+  [[nodiscard]] bool Pop(Notice& out) {
     size_t pos = head_.load(std::memory_order_relaxed);
     for (;;) {
       Cell& cell = cells_[pos & (kCapacity - 1)];

@@ -71,7 +71,7 @@ public:
 
 private:
   void CreateStream();
-  bool StartFound(); // step 1 of both starts: false when the voice was destroyed
+  [[nodiscard]] bool StartFound(); // step 1 of both starts: false when the voice was destroyed
 
   Engine& engine_;
   std::string name_;

@@ -17,7 +17,7 @@ public:
   explicit TByteStream(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   // Copies up to count bytes to dst and returns how many there were.
-  size_t Read(void* dst, size_t count) {
+  [[nodiscard]] size_t Read(void* dst, size_t count) {
     const size_t n = count < Remaining() ? count : Remaining();
     if (n > 0)
       std::memcpy(dst, bytes_.data() + position_, n);
@@ -26,7 +26,7 @@ public:
   }
 
   // The next count bytes, or fewer at the end; the position moves past them.
-  std::span<const uint8_t> Take(size_t count) {
+  [[nodiscard]] std::span<const uint8_t> Take(size_t count) {
     const size_t n = count < Remaining() ? count : Remaining();
     const std::span<const uint8_t> part = bytes_.subspan(position_, n);
     position_ += n;

@@ -55,7 +55,7 @@ void JpegProgress(j_common_ptr cinfo) {
 
 // Reads the header and chooses the output: grey stays grey, everything that libjpeg can
 // turn into colour becomes blue, green, red. Returns false with job->message set.
-bool ReadJpegHeader(JpegJob* job, const uint8_t* data, size_t size) {
+[[nodiscard]] bool ReadJpegHeader(JpegJob* job, const uint8_t* data, size_t size) {
   if (setjmp(job->jump))
     return false;
   jpeg_create_decompress(&job->cinfo);
@@ -84,7 +84,7 @@ bool ReadJpegHeader(JpegJob* job, const uint8_t* data, size_t size) {
 }
 
 // Decodes every scan line into pixels, rows of rowBytes. Returns false with job->message.
-bool ReadJpegRows(JpegJob* job, uint8_t* pixels, size_t rowBytes, int components) {
+[[nodiscard]] bool ReadJpegRows(JpegJob* job, uint8_t* pixels, size_t rowBytes, int components) {
   if (setjmp(job->jump))
     return false;
   jpeg_start_decompress(&job->cinfo);

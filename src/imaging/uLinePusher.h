@@ -28,11 +28,11 @@ public:
   void SetInfo(const TImageInfo& info) { Info = info; }
 
   // The source layout of Info's raw kind, or PixelLayoutCount for a kind that has none.
-  uint32_t SourceLayout() const;
+  [[nodiscard]] uint32_t SourceLayout() const;
 
   // The row procedure from one layout to another, or nullptr when the table has none
   // (a destination outside the eight layouts, a source that no raw kind produces).
-  static TLineProc GetLineProc(uint32_t sourceLayout, uint32_t destLayout);
+  [[nodiscard]] static TLineProc GetLineProc(uint32_t sourceLayout, uint32_t destLayout);
 
   const uint8_t* Source = nullptr;
   size_t SourceSize = 0;

@@ -43,7 +43,7 @@ void PngReadBytes(png_structp png, png_bytep out, size_t count) {
 
 // Reads the header and sets up the transforms that give the helper's raw layouts.
 // Returns false with job->message set when libpng refuses the data.
-bool ReadPngHeader(PngJob* job) {
+[[nodiscard]] bool ReadPngHeader(PngJob* job) {
   if (setjmp(png_jmpbuf(job->png)))
     return false;
   png_set_user_limits(job->png, static_cast<png_uint_32>(MaxPictureSide),
@@ -86,7 +86,7 @@ bool ReadPngHeader(PngJob* job) {
 }
 
 // Decodes every row (all passes of an interlaced picture) through the row pointers.
-bool ReadPngRows(PngJob* job, png_bytepp rows) {
+[[nodiscard]] bool ReadPngRows(PngJob* job, png_bytepp rows) {
   if (setjmp(png_jmpbuf(job->png)))
     return false;
   png_read_image(job->png, rows);

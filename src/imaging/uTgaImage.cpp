@@ -32,7 +32,8 @@ size_t TTgaImage::TargetRow(size_t fileRow) const {
 
 void TTgaImage::LoadFromStream(TByteStream& stream) {
   uint8_t h[TgaHeaderBytes] = {};
-  stream.Read(h, sizeof h);
+  // A header cut off by the end of the file reads as zeros from there on.
+  static_cast<void>(stream.Read(h, sizeof h));
   Header = TTgaHeader{h[0],        h[1],         h[2],         Le16(h + 3),  Le16(h + 5), h[7],
                       Le16(h + 8), Le16(h + 10), Le16(h + 12), Le16(h + 14), h[16],       h[17]};
   stream.Skip(Header.IdLength);
@@ -50,12 +51,13 @@ void TTgaImage::ReadPalette(TByteStream& stream) {
   Palette.assign(Header.ColorMapLength, {0, 0, 0, 0});
   for (size_t i = 0; i < Palette.size(); ++i) {
     uint8_t* entry = Palette[i].data();
+    // An entry cut off by the end of the file reads as zeros from there on.
     uint8_t raw[4] = {};
     if (entryBytes == 2) {
-      stream.Read(raw, 2);
+      static_cast<void>(stream.Read(raw, 2));
       Unpack555(Le16(raw), entry);
     } else if (entryBytes == 3 || entryBytes == 4) {
-      stream.Read(raw, entryBytes);
+      static_cast<void>(stream.Read(raw, entryBytes));
       entry[0] = raw[0];
       entry[1] = raw[1];
       entry[2] = raw[2];
@@ -78,7 +80,8 @@ void TTgaImage::ReadColorMapped(TByteStream& stream) {
   for (size_t r = 0; r < Header.Height && stream.Remaining() > 0; ++r) {
     uint8_t* row = Data.data() + TargetRow(r) * rowBytes;
     if (IsGrey) {
-      stream.Read(row, rowBytes);
+      // A row cut off by the end of the file keeps its zero pixels from there on.
+      static_cast<void>(stream.Read(row, rowBytes));
       continue;
     }
     for (size_t x = 0; x < width; ++x) {

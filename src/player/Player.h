@@ -59,7 +59,7 @@ public:
   const std::vector<std::string>& TrackNames() const { return names_; }
   void SetTrackName(int32_t row, const std::string& name);
   // The first row whose name equals text, ignoring letter case; -1 when none does.
-  int32_t FindRow(const std::string& text) const;
+  [[nodiscard]] int32_t FindRow(const std::string& text) const;
 
   bool PauseEnabled() const { return transportEnabled_; }
   bool StopEnabled() const { return transportEnabled_; }

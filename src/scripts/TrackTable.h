@@ -39,7 +39,7 @@ public:
   const std::vector<std::unique_ptr<ScriptModule>>& Modules() const { return modules_; }
 
 private:
-  ScriptModule* ModuleOf(int32_t row) const;
+  [[nodiscard]] ScriptModule* ModuleOf(int32_t row) const;
 
   Engine& engine_;
   std::vector<std::unique_ptr<ScriptModule>> modules_;

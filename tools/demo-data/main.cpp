@@ -26,13 +26,13 @@ const char* const kUsage =
     "  --short    every stem lasts a few seconds at most (for quick tests)\n"
     "  --seed N   vary the sounds (default 1); the same seed makes the same files\n";
 
-int Fail(int status, const std::string& message) {
+[[nodiscard]] int Fail(int status, const std::string& message) {
   std::cerr << "orvalis-demo-data: error: " << message << "\n";
   return status;
 }
 
 // A seed: decimal digits only, at most 4294967295.
-std::optional<uint32_t> ParseSeed(const std::string& text) {
+[[nodiscard]] std::optional<uint32_t> ParseSeed(const std::string& text) {
   if (text.empty() || text.size() > 10)
     return std::nullopt;
   uint64_t value = 0;

@@ -53,7 +53,7 @@ constexpr std::array<KindName, 4> Kinds = {{
 constexpr std::array<std::string_view, orvalis::PixelLayoutCount> LayoutNames = {
     "bgr24", "bgra32", "bgrx32", "abgr32", "gray8", "alpha8", "grayalpha16", "alphagray16"};
 
-int Fail(int status, const std::string& message) {
+[[nodiscard]] int Fail(int status, const std::string& message) {
   std::cerr << "orvalis-image: error: " << message << "\n";
   return status;
 }
@@ -66,7 +66,7 @@ struct Options {
 };
 
 // Parses the arguments; returns an error message, or nothing when they are good.
-std::optional<std::string> Parse(int argc, char** argv, Options& options) {
+[[nodiscard]] std::optional<std::string> Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string value;

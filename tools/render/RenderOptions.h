@@ -28,10 +28,10 @@ struct RenderOptions {
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 // "90s", "12m", "2h" as seconds; nullopt for anything else.
-std::optional<int64_t> ParseDuration(const std::string& text);
+[[nodiscard]] std::optional<int64_t> ParseDuration(const std::string& text);
 
 // A row from its default name (any letter case) or its number 0 .. 26; -1 for neither.
-int32_t ParseTrack(const std::string& text);
+[[nodiscard]] int32_t ParseTrack(const std::string& text);
 
 extern const char* const kRenderUsage;
 

@@ -281,7 +281,8 @@ void SoundFile::Finish() {
     if (closed != 0)
       throw std::runtime_error("cannot finish " + file_.Name());
   }
-  FlushBytes();
+  // A failed write is kept by the file, and Close throws for it.
+  static_cast<void>(FlushBytes());
   file_.Close();
   finished_ = true;
 }

@@ -47,8 +47,8 @@ private:
   static sf_count_t WriteBytes(const void* data, sf_count_t bytes, void* self);
   static sf_count_t Tell(void* self);
   void Flush();
-  bool FlushBytes(); // false when the write failed
-  std::string WriteError() const;
+  [[nodiscard]] bool FlushBytes(); // false when the write failed
+  [[nodiscard]] std::string WriteError() const;
 
   Format format_;
   OutputFile file_;
