@@ -1,17 +1,8 @@
 #include "audio/DecoderThread.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace orvalis::audio {
-
-namespace {
-
-// Idle pause between rounds: short against the read-ahead, so a ring never runs low; a
-// restart waits at most this long for its first data.
-constexpr auto kIdlePause = std::chrono::milliseconds(50);
-
-} // namespace
 
 DecoderThread::DecoderThread() : thread_([this] { Run(); }) {}
 
@@ -20,44 +11,60 @@ DecoderThread::~DecoderThread() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  wake_.notify_all();
+  bell_.Ring();
   thread_.join();
 }
 
 void DecoderThread::Add(std::shared_ptr<StreamSource> source) {
+  source->SetProducer(&bell_);
   {
     std::lock_guard lock(mutex_);
     sources_.push_back(std::move(source));
   }
-  wake_.notify_all();
+  bell_.Ring();
 }
 
-void DecoderThread::Remove(const StreamSource* source) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(sources_, [source](const auto& s) { return s.get() == source; });
+void DecoderThread::Remove(const std::shared_ptr<StreamSource>& source) {
+  {
+    std::lock_guard lock(mutex_);
+    if (std::erase(sources_, source) == 0)
+      return;
+    removed_.push_back(source);
+  }
+  bell_.Ring();
 }
 
 void DecoderThread::Dispose(std::shared_ptr<StreamSource> source) {
-  std::lock_guard lock(mutex_);
-  disposed_.push_back(std::move(source));
+  {
+    std::lock_guard lock(mutex_);
+    disposed_.push_back(std::move(source));
+  }
+  bell_.Ring();
 }
 
 void DecoderThread::Run() {
   std::vector<std::shared_ptr<StreamSource>> round;
+  std::vector<std::shared_ptr<StreamSource>> removed;
   std::vector<std::shared_ptr<StreamSource>> disposed;
-  std::unique_lock lock(mutex_);
-  while (!stop_) {
-    round = sources_;
-    disposed.swap(disposed_);
-    lock.unlock();
+  for (;;) {
+    const uint32_t seen = bell_.Rings();
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_)
+        return;
+      round = sources_;
+      removed.swap(removed_);
+      disposed.swap(disposed_);
+    }
+    // Filling happens on this thread only, so between rounds no file is in use.
+    for (const auto& source : removed)
+      source->CloseFile();
+    removed.clear();
     disposed.clear();
-    bool wrote = false;
     for (const auto& source : round)
-      wrote = source->Fill() || wrote;
+      source->Fill();
     round.clear();
-    lock.lock();
-    if (!wrote)
-      wake_.wait_for(lock, kIdlePause, [this] { return stop_; });
+    bell_.WaitPast(seen);
   }
 }
 

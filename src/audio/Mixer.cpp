@@ -64,11 +64,15 @@ void Mixer::Apply(const Command& command) {
     voice = Voice{};
     break;
   case Command::Op::Play:
-    if ((command.flag || voice.ended) && !voice.fresh) {
+    if (command.flag || voice.ended) {
+      voice.at = 0;
+      voice.owed = 0;
+    }
+    if ((command.flag || voice.ended) && !voice.fresh && !voice.source->InPlace()) {
       // The read-ahead holds data of the old position; wait for the decoder's restart.
       ++voice.epoch;
       voice.waiting = true;
-      voice.source->wantedEpoch.store(voice.epoch, std::memory_order_release);
+      voice.source->Restart(voice.epoch);
     }
     voice.playing = true;
     voice.paused = false;
@@ -144,11 +148,15 @@ bool Mixer::FindEpoch(Voice& voice) {
 
 void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
   StreamSource& source = *voice.source;
+  if (source.InPlace()) {
+    MixWhole(voice, out, frames);
+    return;
+  }
   uint32_t done = 0;
   for (;;) {
     if (voice.waiting && !FindEpoch(voice) &&
         !(decodeOnDemand_ && source.Fill(kOnDemandFrames) && FindEpoch(voice))) {
-      underruns_.fetch_add(decodeOnDemand_ ? 0 : 1, std::memory_order_relaxed);
+      RunDry(voice, frames - done);
       return;
     }
     const uint64_t written = source.WriteIndex();
@@ -159,20 +167,63 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
         return;
       continue;
     }
-    if (done == frames)
+    if (done == frames && voice.owed == 0)
       return;
     const uint64_t limit = marker ? std::min(written, marker->position) : written;
     if (limit <= read) {
       if (decodeOnDemand_ && source.Fill(kOnDemandFrames))
         continue;
-      underruns_.fetch_add(1, std::memory_order_relaxed);
+      RunDry(voice, frames - done);
       return;
+    }
+    if (voice.owed > 0) {
+      const uint64_t skipped = std::min(limit - read, voice.owed);
+      source.Consume(skipped);
+      voice.owed -= skipped;
+      voice.fresh = false;
+      continue;
     }
     uint32_t count = 0;
     const float* in = source.Frames(
         read, static_cast<uint32_t>(std::min<uint64_t>(limit - read, frames - done)), count);
     Blend(voice, in, out ? out + size_t{done} * 2 : nullptr, count);
     source.Consume(count);
+    done += count;
+    voice.fresh = false;
+  }
+}
+
+// The read-ahead has run dry (real time only): the voice goes on in silence, its slide with
+// it, and owes the frames it did not play.
+void Mixer::RunDry(Voice& voice, uint32_t missing) {
+  if (missing == 0)
+    return;
+  underruns_.fetch_add(1, std::memory_order_relaxed);
+  Blend(voice, nullptr, nullptr, missing);
+  voice.owed += missing;
+}
+
+// A stream read in place; each pass ends in the block that plays its last frame.
+void Mixer::MixWhole(Voice& voice, float* out, uint32_t frames) {
+  const StreamSource& source = *voice.source;
+  const uint64_t length = source.WholeLength();
+  uint32_t done = 0;
+  for (;;) {
+    if (voice.at == length) {
+      voice.at = 0;
+      if (voice.hasNotice)
+        Raise(voice, done > 0 ? done - 1 : 0);
+      if (!voice.loop) {
+        voice.playing = false;
+        voice.ended = true;
+        return;
+      }
+    }
+    if (done == frames)
+      return;
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(length - voice.at, frames - done));
+    Blend(voice, source.WholeFrames(voice.at), out ? out + size_t{done} * 2 : nullptr, count);
+    voice.at += count;
     done += count;
     voice.fresh = false;
   }

@@ -50,7 +50,9 @@ struct Command {
 class Mixer {
 public:
   // decodeOnDemand: the mixing thread fills a stream's read-ahead itself when it runs dry
-  // (offline rendering); otherwise a dry stream is an underrun and plays silence.
+  // (offline rendering); otherwise a dry stream is an underrun: it plays silence for the
+  // frames missing and skips them when the data comes, so that its position and notices
+  // keep to the output's clock.
   explicit Mixer(bool decodeOnDemand) : decodeOnDemand_(decodeOnDemand) {}
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -90,6 +92,8 @@ private:
     NoticeKind notice = NoticeKind::StreamEnd;
     uint32_t epoch = 0;
     uint64_t passStart = 0;
+    uint64_t at = 0;   // in the pass of a stream held whole
+    uint64_t owed = 0; // frames played as silence while the read-ahead was dry, to skip
     float volume = 1.0f;
     float slideFrom = 0.0f;
     float slideTarget = 0.0f;
@@ -109,6 +113,8 @@ private:
   void Apply(const Command& command);
   void Publish(uint32_t slot);
   void MixVoice(Voice& voice, float* out, uint32_t frames);
+  void MixWhole(Voice& voice, float* out, uint32_t frames);
+  void RunDry(Voice& voice, uint32_t missing);
   bool FindEpoch(Voice& voice);
   bool PassMarker(Voice& voice, uint32_t done);
   void Blend(Voice& voice, const float* __restrict in, float* __restrict out, uint32_t frames);

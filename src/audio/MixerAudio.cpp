@@ -18,7 +18,7 @@ constexpr uint32_t kFullGlobalVolume = 10000;
 } // namespace
 
 MixerAudio::MixerAudio(AudioOutput output)
-    : output_(output), mixer_(output == AudioOutput::Offline) {
+    : output_(output), mixer_(output == AudioOutput::Offline || output == AudioOutput::Timing) {
   freeSlots_.reserve(kSlots);
   for (uint32_t slot = kSlots; slot-- > 0;)
     freeSlots_.push_back(static_cast<uint16_t>(slot));
@@ -32,7 +32,7 @@ bool MixerAudio::Init(int device, uint32_t /*frequency*/, NoticeQueue& notices) 
   Free();
   mixer_.SetNotices(&notices);
   initialised_ = true;
-  if (output_ == AudioOutput::Offline)
+  if (MixedHere())
     return true;
   decoder_ = std::make_unique<DecoderThread>();
   live_ = std::make_unique<LiveOutput>(mixer_, output_ == AudioOutput::Device);
@@ -58,7 +58,7 @@ void MixerAudio::Post(Command command) {
   ++posted_;
   while (!mixer_.Post(command)) {
     // Offline the mixing thread is this one: the commands may as well be taken now.
-    if (output_ == AudioOutput::Offline)
+    if (MixedHere())
       mixer_.ApplyCommands();
     else
       std::this_thread::yield();
@@ -110,7 +110,7 @@ StreamHandle MixerAudio::StreamCreateFile(const std::string& path) {
   if (!initialised_ || freeSlots_.empty())
     return 0;
   CollectRetired();
-  std::shared_ptr<StreamSource> source = StreamSource::Open(path);
+  std::shared_ptr<StreamSource> source = OpenSource(path);
   if (!source)
     return 0;
   const uint16_t slot = freeSlots_.back();
@@ -123,10 +123,26 @@ StreamHandle MixerAudio::StreamCreateFile(const std::string& path) {
   command.slot = slot;
   command.handle = handle;
   command.source = source.get();
+  if (decoder_ && !source->InPlace())
+    decoder_->Add(std::move(source)); // before the mixer sees the stream
   Post(command);
-  if (decoder_)
-    decoder_->Add(std::move(source));
   return handle;
+}
+
+std::shared_ptr<StreamSource> MixerAudio::OpenSource(const std::string& path) {
+  if (output_ != AudioOutput::Timing)
+    return StreamSource::Open(path, output_ == AudioOutput::Offline);
+  std::error_code error;
+  const auto modified = std::filesystem::last_write_time(path, error);
+  if (error)
+    return nullptr;
+  auto known = lengths_.find(path);
+  if (known == lengths_.end() || known->second.modified != modified)
+    known = lengths_.insert_or_assign(path, Measured{modified, StreamSource::DecodedLength(path)})
+                .first;
+  if (known->second.length == 0)
+    return nullptr;
+  return StreamSource::Timing(known->second.length);
 }
 
 void MixerAudio::StreamFree(StreamHandle handle) {
@@ -135,7 +151,7 @@ void MixerAudio::StreamFree(StreamHandle handle) {
     return;
   Post(handle, Command::Op::Detach);
   if (decoder_)
-    decoder_->Remove(stream->source.get());
+    decoder_->Remove(stream->source);
   retired_.push_back({posted_, std::move(stream->source)});
   freeSlots_.push_back(SlotOf(handle));
   CollectRetired();
@@ -161,6 +177,8 @@ void MixerAudio::ChannelSetLoop(StreamHandle handle, bool loop) {
   if (!stream)
     return;
   stream->source->loop.store(loop, std::memory_order_relaxed); // the decoder reads ahead on it
+  if (decoder_)
+    decoder_->Wake();
   Post(handle, Command::Op::SetLoop, loop);
 }
 
@@ -227,6 +245,7 @@ void MixerAudio::ChannelSetEndNotice(StreamHandle handle, NoticeKind kind) {
 void MixerAudio::Render(float* stereo, uint32_t frames) {
   if (output_ != AudioOutput::Offline) {
     std::fill(stereo, stereo + size_t{frames} * 2, 0.0f);
+    Skip(frames);
     return;
   }
   mixer_.Mix(stereo, frames);
@@ -234,7 +253,7 @@ void MixerAudio::Render(float* stereo, uint32_t frames) {
 }
 
 void MixerAudio::Skip(uint32_t frames) {
-  if (output_ != AudioOutput::Offline)
+  if (!MixedHere())
     return;
   mixer_.Mix(nullptr, frames);
   CollectRetired();

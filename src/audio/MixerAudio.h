@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ enum class AudioOutput : uint8_t {
   Device,  // the sound device, or the silent output while none can be opened
   Silent,  // the silent output at the pace of a device
   Offline, // mixed on demand by Render and Skip on the calling thread
+  Timing,  // as Offline, for Skip alone: streams keep time and are never decoded for sound
 };
 
 // The audio library of the program: streams on WAV and MP3 files (and whatever else
@@ -52,7 +55,8 @@ public:
   void ChannelSetEndNotice(StreamHandle stream, NoticeKind kind) override;
 
   // Offline output only: mixes the next `frames` frames into `stereo` (2 * frames floats,
-  // interleaved, unclipped), or advances by them without the mixing work.
+  // interleaved, unclipped), or advances by them without the mixing work. Skip works on the
+  // timing output too, with the same notices; Render there gives silence.
   void Render(float* stereo, uint32_t frames);
   void Skip(uint32_t frames);
 
@@ -76,11 +80,15 @@ private:
     std::shared_ptr<StreamSource> source;
   };
 
+  bool MixedHere() const {
+    return output_ == AudioOutput::Offline || output_ == AudioOutput::Timing;
+  }
   Stream* Find(StreamHandle handle);
   uint16_t SlotOf(StreamHandle handle) const;
   void Post(Command command);
   void Post(StreamHandle handle, Command::Op op, bool flag = false);
   void CollectRetired();
+  std::shared_ptr<StreamSource> OpenSource(const std::string& path);
 
   const AudioOutput output_;
   Mixer mixer_;
@@ -91,6 +99,13 @@ private:
   std::vector<uint16_t> freeSlots_;
   uint64_t posted_ = 0;
   std::vector<Retired> retired_;
+  // Timing output: the decoded length of every file opened in this run, by path, valid for
+  // the modification time it was measured at.
+  struct Measured {
+    std::filesystem::file_time_type modified;
+    uint64_t length;
+  };
+  std::map<std::string, Measured> lengths_;
 };
 
 } // namespace orvalis::audio

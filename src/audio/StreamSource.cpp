@@ -2,6 +2,7 @@
 #include "audio/SoundFileOpen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,9 +18,6 @@ constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 768000;
 // Samples read from the file at a time, over all its channels.
 constexpr uint32_t kReadSamples = 8192;
-// The ring is topped up once this much of it is free (about 0.14 s), in a few large reads
-// rather than many small ones.
-constexpr uint64_t kRefillFrames = StreamSource::kRingFrames / 4;
 
 // Mono plays on both sides; channels beyond the second go to both sides at half level, and
 // the sum is scaled back so that a full-scale file stays in range.
@@ -40,35 +38,66 @@ void ToStereo(const float* in, uint32_t channels, float* out, uint32_t frames) {
   }
 }
 
+// A sample that is not a number or infinite plays as silence, on every output alike.
+void ZeroNonFinite(float* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    samples[i] = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+}
+
 } // namespace
 
-std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path) {
+bool StreamSource::Setup(SNDFILE* file, const SF_INFO& info, bool resample) {
+  file_ = file;
+  if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate)
+    return false;
+  channels_ = static_cast<uint32_t>(info.channels);
+  rate_ = static_cast<uint32_t>(info.samplerate);
+  const uint32_t readFrames = std::max(1u, kReadSamples / channels_);
+  fileFrames_.resize(size_t{readFrames} * channels_);
+  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
+    shortFrames_.resize(fileFrames_.size());
+  if (rate_ == kMixRate || !resample)
+    return true;
+  const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_error_t failure = nullptr;
+  resampler_ = soxr_create(rate_, kMixRate, 2, &failure, &io, &quality, &runtime);
+  if (failure || !resampler_)
+    return false;
+  pending_.resize(size_t{readFrames} * 2);
+  return true;
+}
+
+SNDFILE* StreamSource::OpenFile(const std::string& path, SF_INFO& info) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error))
+  if (!std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()), error))
     return nullptr; // a FIFO or a device would block the open
+  return OpenSoundFile(path, SFM_READ, &info);
+}
+
+std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path, bool throughRing) {
   SF_INFO info{};
-  SNDFILE* file = OpenSoundFile(path, SFM_READ, &info);
+  SNDFILE* file = OpenFile(path, info);
   if (!file)
     return nullptr;
   std::unique_ptr<StreamSource> source(new StreamSource);
-  source->file_ = file;
-  if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate)
+  if (!source->Setup(file, info, true))
     return nullptr;
-  source->channels_ = static_cast<uint32_t>(info.channels);
-  source->rate_ = static_cast<uint32_t>(info.samplerate);
-  const uint32_t readFrames = std::max(1u, kReadSamples / source->channels_);
-  source->fileFrames_.resize(size_t{readFrames} * source->channels_);
-  if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
-    source->shortFrames_.resize(source->fileFrames_.size());
-  if (source->rate_ != kMixRate) {
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    soxr_error_t failure = nullptr;
-    source->resampler_ = soxr_create(source->rate_, kMixRate, 2, &failure, &io, &quality, &runtime);
-    if (failure || !source->resampler_)
+  // The length in the header is a hint (an MP3's is an estimate): a file it calls short is
+  // decoded whole, and streamed after all when it proves longer.
+  const uint64_t shortInFile = kWholeFrames * source->rate_ / kMixRate;
+  if (info.frames >= 0 && static_cast<uint64_t>(info.frames) <= shortInFile + shortInFile / 8) {
+    if (source->DecodeWhole(kWholeFrames)) {
+      if (!source->Whole())
+        return nullptr; // not one frame of sound
+      source->CloseFile();
+      source->inPlace_ = !throughRing;
+      if (source->inPlace_)
+        return source;
+    }
+    if (!source->Rewind())
       return nullptr;
-    source->pending_.resize(size_t{readFrames} * 2);
   }
   source->ring_.assign(size_t{kRingFrames} * 2, 0.0f);
   source->Fill();
@@ -77,11 +106,60 @@ std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path) {
   return source;
 }
 
-StreamSource::~StreamSource() {
+std::unique_ptr<StreamSource> StreamSource::Timing(uint64_t length) {
+  std::unique_ptr<StreamSource> source(new StreamSource);
+  source->wholeLength_ = length;
+  source->inPlace_ = true;
+  return source;
+}
+
+uint64_t StreamSource::DecodedLength(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = OpenFile(path, info);
+  if (!file)
+    return 0;
+  StreamSource source;
+  if (!source.Setup(file, info, false))
+    return 0;
+  std::vector<float> frames(size_t{kReadSamples} * 2);
+  while (const uint32_t got = source.ReadStereo(frames.data(), kReadSamples))
+    source.passIn_ += got;
+  return source.PassLength();
+}
+
+// Decodes the first pass into memory; false when it is longer than `limit` frames.
+bool StreamSource::DecodeWhole(uint64_t limit) {
+  constexpr uint32_t kChunkFrames = 4096;
+  uint64_t length = 0;
+  while (phase_ != Phase::Ended) {
+    if (length > limit) {
+      whole_ = {};
+      return false;
+    }
+    whole_.resize(size_t(length + kChunkFrames) * 2);
+    length += Produce(&whole_[size_t(length) * 2], kChunkFrames);
+  }
+  whole_.resize(size_t(length) * 2);
+  whole_.shrink_to_fit();
+  wholeLength_ = length;
+  return true;
+}
+
+// Everything a stream held whole no longer needs.
+void StreamSource::CloseFile() {
   if (resampler_)
     soxr_delete(resampler_);
+  resampler_ = nullptr;
   if (file_)
     sf_close(file_);
+  file_ = nullptr;
+  fileFrames_ = {};
+  shortFrames_ = {};
+  pending_ = {};
+}
+
+StreamSource::~StreamSource() {
+  CloseFile();
 }
 
 const float* StreamSource::Frames(uint64_t index, uint32_t wanted, uint32_t& count) const {
@@ -97,6 +175,12 @@ float* StreamSource::Room(uint64_t index, uint32_t wanted, uint32_t& count) {
 }
 
 bool StreamSource::Rewind() {
+  if (Whole()) {
+    phase_ = Phase::Reading;
+    passIn_ = 0;
+    passOut_ = 0;
+    return true;
+  }
   if (sf_seek(file_, 0, SEEK_SET) != 0)
     return false;
   if (resampler_)
@@ -133,12 +217,16 @@ uint32_t StreamSource::ReadStereo(float* out, uint32_t frames) {
   }
   if (channels_ == 2) {
     const sf_count_t got = sf_readf_float(file_, out, frames);
-    return got > 0 ? static_cast<uint32_t>(got) : 0;
+    if (got <= 0)
+      return 0;
+    ZeroNonFinite(out, static_cast<size_t>(got) * 2);
+    return static_cast<uint32_t>(got);
   }
   const auto readFrames = static_cast<uint32_t>(fileFrames_.size() / channels_);
   const sf_count_t got = sf_readf_float(file_, fileFrames_.data(), std::min(frames, readFrames));
   if (got <= 0)
     return 0;
+  ZeroNonFinite(fileFrames_.data(), static_cast<size_t>(got) * channels_);
   ToStereo(fileFrames_.data(), channels_, out, static_cast<uint32_t>(got));
   return static_cast<uint32_t>(got);
 }
@@ -151,6 +239,15 @@ uint64_t StreamSource::PassLength() const {
 uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
   switch (phase_) {
   case Phase::Reading: {
+    if (Whole()) {
+      const auto count =
+          static_cast<uint32_t>(std::min<uint64_t>(capacity, wholeLength_ - passOut_));
+      if (count == 0)
+        phase_ = Phase::Ended;
+      std::copy_n(&whole_[size_t(passOut_) * 2], size_t{count} * 2, out);
+      passOut_ += count;
+      return count;
+    }
     if (!resampler_) {
       const uint32_t got = ReadStereo(out, capacity);
       if (got == 0)
@@ -210,6 +307,8 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
 }
 
 bool StreamSource::Fill(uint64_t budget) {
+  if (inPlace_ || (!file_ && !Whole()))
+    return false; // read in place, or closed
   bool wrote = false;
   uint64_t framesWritten = 0;
   for (;;) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/Doorbell.h"
 #include "audio/SpscQueue.h"
 
 struct sf_private_tag;
+struct SF_INFO;
 struct soxr;
 
 namespace orvalis::audio {
@@ -29,20 +31,52 @@ struct Marker {
 };
 
 // One open file, decoded by libsndfile into 44.1 kHz float stereo (resampled by libsoxr when
-// the file has another rate) and kept in a ring buffer about half a second ahead of the
-// mixer. The producer side (Fill) runs on the decoder thread, or on the mixing thread when
-// rendering offline; the consumer side (the rest) on the mixing thread. Both sides only meet
-// through the ring's two indices, the marker queue, and the atomics `loop` and `wantedEpoch`.
+// the file has another rate).
+//
+// A short file is decoded whole when it is opened and played from memory: its passes cost
+// nothing to repeat, and in real time it never needs the decoder thread. A longer one is
+// kept in a ring buffer about half a second ahead of the mixer. The producer side (Fill) runs on
+// the decoder thread, or on the mixing thread when rendering offline; the consumer side (the rest)
+// on the mixing thread. Both sides only meet through the ring's two indices, the marker queue, and
+// the atomics `loop` and `wantedEpoch`.
 class StreamSource {
 public:
   static constexpr uint32_t kRingFrames = 24576; // about 0.56 s
+  // The ring is topped up once this much of it is free (about 0.14 s), in a few large reads
+  // rather than many small ones.
+  static constexpr uint64_t kRefillFrames = kRingFrames / 4;
+  // Files up to this decoded length are held whole (1.4 MB of memory at most). A pass
+  // through a streamed file costs a seek and a fresh resampler, up to 0.7 ms: for a file
+  // longer than this, at most 0.35 ms a second.
+  static constexpr uint64_t kWholeFrames = 2 * kMixRate;
 
-  // Opens the file, recognised by its content, and fills the first ring on the calling
-  // thread. nullptr when the file cannot be opened or holds no sound at all.
-  static std::unique_ptr<StreamSource> Open(const std::string& path);
+  // Opens the file, recognised by its content, and decodes it whole or fills the first ring
+  // on the calling thread. nullptr when the file cannot be opened or holds no sound at all.
+  // throughRing: a file held whole still reaches the mixer through the ring, in the same
+  // steps as a streamed one, so that offline mixing splits its work (and rounds its slides)
+  // at the same frames either way.
+  static std::unique_ptr<StreamSource> Open(const std::string& path, bool throughRing);
+  // A stream that only keeps time: every pass is `length` frames of silence. For runs that
+  // need the notices and no sound.
+  static std::unique_ptr<StreamSource> Timing(uint64_t length);
+  // The frames a stream on the file would play in one pass, found by decoding the file once
+  // without resampling; 0 when it cannot be opened or holds no sound.
+  static uint64_t DecodedLength(const std::string& path);
   ~StreamSource();
   StreamSource(const StreamSource&) = delete;
   StreamSource& operator=(const StreamSource&) = delete;
+
+  // Held whole (or keeping time only) and read by the mixer in place: nothing is ever
+  // filled.
+  bool InPlace() const { return inPlace_; }
+  uint64_t WholeLength() const { return wholeLength_; }
+  // The pass from frame `at` on; nullptr for a stream that only keeps time.
+  const float* WholeFrames(uint64_t at) const {
+    return whole_.empty() ? nullptr : &whole_[size_t(at) * 2];
+  }
+
+  // Producer: closes the file; Fill writes nothing afterwards.
+  void CloseFile();
 
   // Producer: decodes until the ring is full (or, given a budget, about that many frames
   // are written) or the file waits at its end; true when anything was written or marked.
@@ -55,8 +89,25 @@ public:
   // Frames of the ring from `index` on, contiguous in memory: at most `wanted`, fewer at
   // the ring's wrap.
   const float* Frames(uint64_t index, uint32_t wanted, uint32_t& count) const;
-  void Consume(uint64_t frames) { read_.store(ReadIndex() + frames, std::memory_order_release); }
-  void DiscardTo(uint64_t index) { read_.store(index, std::memory_order_release); }
+  void Consume(uint64_t frames) { DiscardTo(ReadIndex() + frames); }
+  // Rings the producer when the ring comes to have room for a refill.
+  void DiscardTo(uint64_t index) {
+    const uint64_t written = WriteIndex();
+    const uint64_t before = written - ReadIndex();
+    read_.store(index, std::memory_order_release);
+    constexpr uint64_t kFull = kRingFrames - kRefillFrames;
+    if (producer_ && before > kFull && written - index <= kFull)
+      producer_->Ring();
+  }
+  // Asks the producer for a restart from the start of the file.
+  void Restart(uint32_t epoch) {
+    wantedEpoch.store(epoch, std::memory_order_release);
+    if (producer_)
+      producer_->Ring();
+  }
+  // The producer's bell, rung when the ring has room for a refill or a restart is wanted;
+  // set before the stream is shared with another thread.
+  void SetProducer(Doorbell* producer) { producer_ = producer; }
   SpscQueue<Marker, 256>& Markers() { return markers_; }
 
   // Set by the library: whether to go on from the start at the end of the file, and which
@@ -70,6 +121,11 @@ private:
   enum class Phase : uint8_t { Reading, Flushing, Padding, Ended, Waiting };
 
   StreamSource() = default;
+  static sf_private_tag* OpenFile(const std::string& path, SF_INFO& info);
+  // Takes the file; without `resample` the stream can only count its frames.
+  bool Setup(sf_private_tag* file, const SF_INFO& info, bool resample);
+  bool Whole() const { return wholeLength_ > 0; }
+  bool DecodeWhole(uint64_t limit);
   float* Room(uint64_t index, uint32_t wanted, uint32_t& count);
   bool Rewind();
   void EndEmpty();
@@ -95,10 +151,15 @@ private:
   uint32_t pendingStart_ = 0;
   uint32_t pendingCount_ = 0;
 
+  std::vector<float> whole_; // a whole pass, stereo
+  uint64_t wholeLength_ = 0;
+  bool inPlace_ = false;
+
   std::vector<float> ring_;
   alignas(64) std::atomic<uint64_t> write_{0};
   alignas(64) std::atomic<uint64_t> read_{0};
   SpscQueue<Marker, 256> markers_;
+  Doorbell* producer_ = nullptr;
 };
 
 } // namespace orvalis::audio

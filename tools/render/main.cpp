@@ -133,7 +133,8 @@ private:
 void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
             EventFile* events) {
   SimulatedClock clock;
-  audio::MixerAudio audio(audio::AudioOutput::Offline);
+  // Without a sound file only the timing of every stream matters.
+  audio::MixerAudio audio(sound ? audio::AudioOutput::Offline : audio::AudioOutput::Timing);
   PathLookup files;
   EventLog log;
   Engine engine(clock, audio, files);
