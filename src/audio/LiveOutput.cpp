@@ -32,41 +32,81 @@ LiveOutput::~LiveOutput() {
 }
 
 void LiveOutput::Start(int device) {
+  std::lock_guard lock(mutex_);
   device_ = device;
-  if (!TryDevice())
-    silent_.Start();
+  TryDevice();
+  sdl_.Close(); // until the first stream
   if (withDevice_)
     watcher_ = std::thread([this] { Watch(); });
 }
 
-// Opens the device and moves playing onto it from the silent output, if any runs.
+void LiveOutput::SetActive(bool active) {
+  {
+    std::lock_guard lock(mutex_);
+    if (active == active_)
+      return;
+    active_ = active;
+    if (!active) {
+      sdl_.Close();
+      silent_.Stop();
+      return;
+    }
+    // After a failure the watcher tries again, so that a missing device never holds up
+    // the caller.
+    if (failed_ || !TryDevice())
+      silent_.Start();
+  }
+  wake_.notify_all();
+}
+
+// Opens the device and moves playing onto it from the silent output, if that runs. Called
+// with the lock held.
 bool LiveOutput::TryDevice() {
   if (!withDevice_)
     return false;
+  if (sdlReady_ && failed_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO); // the driver is chosen again
+    sdlReady_ = false;
+  }
   if (!sdlReady_) {
     // The program keeps the default handling of SIGINT and SIGTERM: SDL would otherwise
     // turn them into quit events that nobody reads, and the program could not be ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
     sdlReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
-  if (!sdlReady_ || !sdl_.Open(device_))
+  failed_ = !sdlReady_ || !sdl_.Open(device_);
+  onDevice_.store(!failed_, std::memory_order_relaxed);
+  if (failed_)
     return false;
-  silent_.Stop();
-  sdl_.Start();
-  onDevice_.store(true, std::memory_order_relaxed);
+  SdlOutput::Clock::time_point since{};
+  if (silent_.Running()) {
+    silent_.Stop();
+    since = SdlOutput::Clock::now();
+  }
+  sdl_.Start(since);
   return true;
 }
 
 void LiveOutput::Watch() {
   auto lastTry = std::chrono::steady_clock::now();
   std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, kWatchPeriod, [this] { return stop_; })) {
-    if (onDevice_.load(std::memory_order_relaxed)) {
+  while (!stop_) {
+    if (!active_) {
+      wake_.wait(lock, [this] { return stop_ || active_; });
+      lastTry = std::chrono::steady_clock::now();
+      continue;
+    }
+    if (wake_.wait_for(lock, kWatchPeriod, [this] { return stop_; }) || !active_)
+      continue;
+    if (sdl_.IsOpen()) {
       if (!sdl_.Lost())
         continue;
+      const auto lastMixed = sdl_.LastMixed();
       sdl_.Close();
+      failed_ = true;
       onDevice_.store(false, std::memory_order_relaxed);
-      silent_.Start();
+      silent_.Start(lastMixed);
       lastTry = std::chrono::steady_clock::now();
       continue;
     }

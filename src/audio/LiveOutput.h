@@ -12,8 +12,13 @@
 namespace orvalis::audio {
 
 // Real-time output: the sound device when one can be opened, otherwise (and whenever the
-// device is lost) the silent output, so the music goes on at the same pace either way. A
-// watcher thread notices a lost device and now and then tries to open one again.
+// device is lost) the silent output, so the music goes on at the same pace either way; when
+// one output takes over from the other, the streams are advanced by the time in between. A
+// watcher thread notices a lost device and now and then tries to open one again, each time
+// with SDL's audio started afresh so that a sound server started meanwhile is found.
+//
+// While no stream is open nothing runs at all: the device is closed (SDL keeps a paused
+// device's thread and its server stream running) and opened again for the first stream.
 class LiveOutput {
 public:
   // withDevice false: the silent output only.
@@ -22,8 +27,11 @@ public:
   LiveOutput(const LiveOutput&) = delete;
   LiveOutput& operator=(const LiveOutput&) = delete;
 
-  // Starts playing; device -1 is the default device.
+  // Tries the device (-1: the default device); the output then sleeps until SetActive.
   void Start(int device);
+  // Whether streams are open. After SetActive(false) returns no thread mixes.
+  void SetActive(bool active);
+  // Sound goes to the device (or will, once a stream is open), not to the silent output.
   bool OnDevice() const { return onDevice_.load(std::memory_order_relaxed); }
 
 private:
@@ -33,6 +41,8 @@ private:
   const bool withDevice_;
   int device_ = -1;
   bool sdlReady_ = false;
+  bool failed_ = false; // the last open failed or the device was lost
+  bool active_ = false;
   std::atomic<bool> onDevice_{false};
   SdlOutput sdl_;
   SilentOutput silent_;

@@ -15,8 +15,9 @@ namespace orvalis::audio {
 constexpr uint32_t kSlotBits = 12;
 constexpr uint32_t kSlots = 1u << kSlotBits;
 
-// Frames a real-time output mixes at a time: 11.6 ms, a power of two as SDL wants.
-constexpr uint32_t kDeviceBlockFrames = 512;
+// Frames a real-time output mixes at a time: 46 ms, a power of two as SDL wants. A sound
+// server then holds enough to ride out a busy moment and wakes a few dozen times a second.
+constexpr uint32_t kDeviceBlockFrames = 2048;
 
 // One change to a stream or to the mix, from the library's thread to the mixing thread.
 struct Command {

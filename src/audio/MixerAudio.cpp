@@ -113,6 +113,8 @@ StreamHandle MixerAudio::StreamCreateFile(const std::string& path) {
   std::shared_ptr<StreamSource> source = OpenSource(path);
   if (!source)
     return 0;
+  if (live_ && freeSlots_.size() == kSlots)
+    live_->SetActive(true);
   const uint16_t slot = freeSlots_.back();
   freeSlots_.pop_back();
   Stream& stream = streams_[slot];
@@ -154,6 +156,10 @@ void MixerAudio::StreamFree(StreamHandle handle) {
     decoder_->Remove(stream->source);
   retired_.push_back({posted_, std::move(stream->source)});
   freeSlots_.push_back(SlotOf(handle));
+  if (live_ && freeSlots_.size() == kSlots) {
+    live_->SetActive(false);
+    mixer_.ApplyCommands(); // no thread mixes until the next stream
+  }
   CollectRetired();
 }
 

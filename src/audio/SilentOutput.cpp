@@ -18,11 +18,11 @@ std::chrono::nanoseconds FramesToTime(uint64_t frames) {
 
 } // namespace
 
-void SilentOutput::Start() {
+void SilentOutput::Start(std::chrono::steady_clock::time_point since) {
   if (thread_.joinable())
     return;
   stop_.store(false, std::memory_order_relaxed);
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this, since] { Run(since); });
 }
 
 void SilentOutput::Stop() {
@@ -32,9 +32,8 @@ void SilentOutput::Stop() {
   thread_.join(); // within one block
 }
 
-void SilentOutput::Run() {
+void SilentOutput::Run(std::chrono::steady_clock::time_point origin) {
   using Clock = std::chrono::steady_clock;
-  Clock::time_point origin = Clock::now();
   uint64_t mixed = 0;
   while (!stop_.load(std::memory_order_relaxed)) {
     const auto elapsed =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "audio/Mixer.h"
@@ -17,12 +18,14 @@ public:
   SilentOutput(const SilentOutput&) = delete;
   SilentOutput& operator=(const SilentOutput&) = delete;
 
-  void Start();
+  // Plays from `since` on: frames due since then (a lost device's last callback, at most a
+  // second ago) are caught up at once.
+  void Start(std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());
   void Stop();
   bool Running() const { return thread_.joinable(); }
 
 private:
-  void Run();
+  void Run(std::chrono::steady_clock::time_point origin);
 
   Mixer& mixer_;
   std::atomic<bool> stop_{false};
