@@ -24,6 +24,8 @@ public:
     (void)fadeOut;
   }
   virtual void VoiceMissing(const std::string& name) { (void)name; }
+  // The stem's file exists but holds no sound the audio library can play.
+  virtual void VoiceUnplayable(const std::string& name) { (void)name; }
   virtual void VoiceFade(const std::string& name, uint16_t ticks) {
     (void)name;
     (void)ticks;

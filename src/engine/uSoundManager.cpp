@@ -26,8 +26,11 @@ TVoice::~TVoice() {
     engine_.Events().VoiceReleased(name_);
 }
 
+// Right after the voice's start event, so that a log shows which start it was.
 void TVoice::CreateStream() {
   Stream = engine_.Audio().StreamCreateFile(Path);
+  if (Stream == 0)
+    engine_.Events().VoiceUnplayable(name_);
 }
 
 bool TVoice::StartFound() {

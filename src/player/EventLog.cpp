@@ -23,6 +23,10 @@ void EventLog::VoiceMissing(const std::string& name) {
   Add({"missing", name});
 }
 
+void EventLog::VoiceUnplayable(const std::string& name) {
+  Add({"unplayable", name});
+}
+
 void EventLog::VoiceFade(const std::string& name, uint16_t ticks) {
   Add({"fade", name, std::to_string(ticks)});
 }

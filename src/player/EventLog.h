@@ -11,8 +11,9 @@ namespace orvalis {
 // Records every event of the engine and the player as one tab-separated line, the frame
 // number first, in the order they happen:
 //   k play ROW | k stop | k start NAME once VOL | k start NAME loop VOL FADEIN HOLD FADEOUT
-//   k missing NAME | k fade NAME TICKS | k release NAME | k section PHASE COUNTDOWN
-//   k caption TEXT | k pause | k resume | k autoadvance 0|1 | k volume POSITION
+//   k missing NAME | k unplayable NAME | k fade NAME TICKS | k release NAME
+//   k section PHASE COUNTDOWN | k caption TEXT | k pause | k resume | k autoadvance 0|1
+//   k volume POSITION
 class EventLog final : public EventSink {
 public:
   // The frame the following events belong to; the driver sets it before each frame.
@@ -22,6 +23,7 @@ public:
   void VoiceStartedLooped(const std::string& name, uint16_t volume, uint16_t fadeIn, uint16_t hold,
                           uint16_t fadeOut) override;
   void VoiceMissing(const std::string& name) override;
+  void VoiceUnplayable(const std::string& name) override;
   void VoiceFade(const std::string& name, uint16_t ticks) override;
   void VoiceReleased(const std::string& name) override;
   void SectionSwitched(uint16_t phase, uint16_t countdown) override;
