@@ -177,3 +177,99 @@ TEST_F(AudioFiles, WhatHoldsNoSoundGivesHandleZero) {
 
 } // namespace
 } // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// The block (735 frames) of every notice of a looped stream over `blocks` blocks, played
+// with sound (Offline, Render) or for its timing alone (Timing, Skip).
+std::vector<int64_t> LoopNoticeBlocks(audio::AudioOutput output, const std::string& path,
+                                      int64_t blocks) {
+  NoticeQueue notices;
+  audio::MixerAudio audio(output);
+  audio.Init(-1, 44100, notices);
+  const StreamHandle stream = audio.StreamCreateFile(path);
+  EXPECT_NE(stream, 0u) << path;
+  audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
+  audio.ChannelSetLoop(stream, true);
+  audio.ChannelPlay(stream, true);
+  std::vector<float> out(size_t{2} * 735);
+  std::vector<int64_t> got;
+  for (int64_t b = 0; b < blocks; ++b) {
+    if (output == audio::AudioOutput::Offline)
+      audio.Render(out.data(), 735);
+    else
+      audio.Skip(735);
+    for (size_t n = Drain(notices).size(); n > 0; --n)
+      got.push_back(b);
+  }
+  return got;
+}
+
+// A run for its timing alone learns each file's length by decoding it once and keeps time
+// by arithmetic: its notices come in the same blocks as those of a run with sound, for files
+// held in memory (short) and streamed (long), resampled or not.
+TEST(AudioTiming, NoticesComeAsWithSound) {
+  struct Case {
+    const char* name;
+    int format;
+    int rate;
+    int channels;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {"short.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 1000},
+      {"short22.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 20000},
+      {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 150000},
+      {"long48.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1, 150000},
+      {"long.mp3", kMp3, 22050, 2, 80000},
+  };
+  StemFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.AddFile(c.name);
+    WriteSound(path, {c.format, c.rate, c.channels, c.frames, Tone});
+    const std::vector<int64_t> timed = LoopNoticeBlocks(audio::AudioOutput::Timing, path, 600);
+    EXPECT_EQ(timed, LoopNoticeBlocks(audio::AudioOutput::Offline, path, 600));
+    EXPECT_FALSE(timed.empty());
+  }
+}
+
+// A looped file of one frame at 8 kHz is six frames at 44.1 kHz: it plays them over and over
+// from memory, a pass every six frames.
+TEST_F(AudioFiles, AOneFrameFileLoopsFromMemory) {
+  const StreamHandle stream = audio.StreamCreateFile(Write(
+      "one.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, 1, [](int64_t, int) { return 0.5f; }}));
+  ASSERT_NE(stream, 0u);
+  audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
+  audio.ChannelSetLoop(stream, true);
+  audio.ChannelPlay(stream, true);
+  size_t passes = 0;
+  std::vector<float> pass;
+  for (int b = 0; b < 60; ++b) {
+    const std::vector<float> out = Render(735);
+    passes += Drain(notices).size();
+    if (pass.empty())
+      pass.assign(out.begin(), out.begin() + 12);
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], pass[(size_t(b) * 735 * 2 + i) % 12]) << "block " << b << " sample " << i;
+  }
+  EXPECT_NE(pass, std::vector<float>(12, 0.0f));
+  EXPECT_EQ(passes, 60u * 735 / 6);
+}
+
+// Samples that are not finite numbers play as silence.
+TEST_F(AudioFiles, NonFiniteSamplesPlayAsSilence) {
+  const float values[] = {NAN, INFINITY, -INFINITY, 0.25f};
+  const StreamHandle stream = audio.StreamCreateFile(
+      Write("odd.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 400,
+                        [&](int64_t frame, int) { return values[frame % 4]; }}));
+  ASSERT_NE(stream, 0u);
+  audio.ChannelPlay(stream, true);
+  const std::vector<float> out = Render(400);
+  for (size_t i = 0; i < out.size(); ++i)
+    EXPECT_EQ(out[i], i / 2 % 4 == 3 ? 0.25f : 0.0f) << i;
+}
+
+} // namespace
+} // namespace orvalis::testing

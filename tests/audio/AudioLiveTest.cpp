@@ -74,7 +74,8 @@ TEST(AudioLive, ThreadsStayApartUnderLoad) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   StemFolder folder;
   std::vector<std::string> paths;
-  for (const int64_t frames : {441, 2205, 9000, 44100}) {
+  // The short files play from memory, the longest through the decoder thread's ring.
+  for (const int64_t frames : {441, 2205, 9000, 44100, 200000}) {
     paths.push_back(folder.AddFile("ramp" + std::to_string(frames) + ".wav"));
     WriteRamp(paths.back(), frames);
   }

@@ -257,6 +257,10 @@ TEST(Voice, UnopenableStemPlaysSilently) {
   h.RunTo(600);
   EXPECT_EQ(once.Voice(), onceVoice);
   EXPECT_EQ(onceVoice->State, vsHolding);
+  // Each start is followed at once by the word that its file could not be played.
+  EXPECT_EQ(h.events.log, (std::vector<std::string>{"once MUTE_hit 50", "unplayable MUTE_hit",
+                                                    "loop MUTE_pad 50 4 6 8", "unplayable MUTE_pad",
+                                                    "fade MUTE_pad 8", "release MUTE_pad"}));
 }
 
 // Paused 30 ticks into a 90-tick fade-in, the voice comes back at the volume it had and

@@ -19,9 +19,7 @@ public:
                   " " + std::to_string(hold) + " " + std::to_string(fadeOut));
   }
   void VoiceMissing(const std::string& name) override { log.push_back("missing " + name); }
-  void VoiceUnplayable(const std::string& name) override {
-    log.push_back("unplayable " + name);
-  }
+  void VoiceUnplayable(const std::string& name) override { log.push_back("unplayable " + name); }
   void VoiceFade(const std::string& name, uint16_t ticks) override {
     log.push_back("fade " + name + " " + std::to_string(ticks));
   }
