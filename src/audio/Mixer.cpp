@@ -167,8 +167,13 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
         return;
       continue;
     }
-    if (done == frames && voice.owed == 0)
+    if (done == frames && voice.owed == 0) {
+      // Offline the producer is this thread: an end it has reached but could not mark yet
+      // belongs to this block.
+      if (decodeOnDemand_ && !marker && written == read && source.MarkEnd())
+        continue;
       return;
+    }
     const uint64_t limit = marker ? std::min(written, marker->position) : written;
     if (limit <= read) {
       if (decodeOnDemand_ && source.Fill(kOnDemandFrames))

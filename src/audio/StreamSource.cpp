@@ -236,16 +236,21 @@ uint64_t StreamSource::PassLength() const {
   return (passIn_ * kMixRate * 2 + rate_) / (uint64_t{rate_} * 2);
 }
 
+// A pass whose length is known ends with its last frame, so that its end is marked with it.
+void StreamSource::EndAt(uint64_t length) {
+  if (passOut_ >= length)
+    phase_ = Phase::Ended;
+}
+
 uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
   switch (phase_) {
   case Phase::Reading: {
     if (Whole()) {
       const auto count =
           static_cast<uint32_t>(std::min<uint64_t>(capacity, wholeLength_ - passOut_));
-      if (count == 0)
-        phase_ = Phase::Ended;
       std::copy_n(&whole_[size_t(passOut_) * 2], size_t{count} * 2, out);
       passOut_ += count;
+      EndAt(wholeLength_);
       return count;
     }
     if (!resampler_) {
@@ -286,6 +291,7 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
     if (made == 0)
       phase_ = Phase::Padding;
     passOut_ += made;
+    EndAt(length);
     return static_cast<uint32_t>(made);
   }
   case Phase::Padding: {
@@ -297,6 +303,7 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(capacity, length - passOut_));
     std::fill(out, out + size_t{count} * 2, 0.0f);
     passOut_ += count;
+    EndAt(length);
     return count;
   }
   case Phase::Ended:
@@ -304,6 +311,16 @@ uint32_t StreamSource::Produce(float* out, uint32_t capacity) {
     break;
   }
   return 0;
+}
+
+bool StreamSource::MarkEnd() {
+  if (phase_ != Phase::Ended || markers_.Full())
+    return false;
+  finished_ = passOut_ == 0;
+  markers_.Push({write_.load(std::memory_order_relaxed),
+                 finished_ ? Marker::Kind::LastEnd : Marker::Kind::PassEnd, epoch_});
+  phase_ = Phase::Waiting;
+  return true;
 }
 
 bool StreamSource::Fill(uint64_t budget) {
@@ -332,13 +349,9 @@ bool StreamSource::Fill(uint64_t budget) {
       continue;
     }
     if (phase_ == Phase::Ended) {
-      if (markers_.Full())
+      if (!MarkEnd())
         return wrote;
-      finished_ = passOut_ == 0;
-      markers_.Push({write_.load(std::memory_order_relaxed),
-                     finished_ ? Marker::Kind::LastEnd : Marker::Kind::PassEnd, epoch_});
       wrote = true;
-      phase_ = Phase::Waiting;
       continue;
     }
     const uint64_t written = write_.load(std::memory_order_relaxed);

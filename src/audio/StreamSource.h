@@ -75,6 +75,9 @@ public:
     return whole_.empty() ? nullptr : &whole_[size_t(at) * 2];
   }
 
+  // Producer: marks the end of the pass when everything before it is written and the mark
+  // is still due; false when there is none to mark (or no room for it yet).
+  bool MarkEnd();
   // Producer: closes the file; Fill writes nothing afterwards.
   void CloseFile();
 
@@ -131,6 +134,7 @@ private:
   void EndEmpty();
   // Produces up to `capacity` frames of the present pass into `out`.
   uint32_t Produce(float* out, uint32_t capacity);
+  void EndAt(uint64_t length);
   uint32_t ReadStereo(float* out, uint32_t frames);
   uint64_t PassLength() const;
 

@@ -208,7 +208,8 @@ std::vector<int64_t> LoopNoticeBlocks(audio::AudioOutput output, const std::stri
 
 // A run for its timing alone learns each file's length by decoding it once and keeps time
 // by arithmetic: its notices come in the same blocks as those of a run with sound, for files
-// held in memory (short) and streamed (long), resampled or not.
+// held in memory (short) and streamed (long), resampled or not, and for a file of one frame
+// (whose passes are so short that the read-ahead's marks of them run out).
 TEST(AudioTiming, NoticesComeAsWithSound) {
   struct Case {
     const char* name;
@@ -218,6 +219,7 @@ TEST(AudioTiming, NoticesComeAsWithSound) {
     int64_t frames;
   };
   const Case cases[] = {
+      {"one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1},
       {"short.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 1000},
       {"short22.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 20000},
       {"long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 150000},
