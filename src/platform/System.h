@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <span>
 
 namespace orvalis {
@@ -8,8 +9,25 @@ namespace orvalis {
 // least one.
 unsigned UsableCores();
 
-// True when standard error is a terminal (a console on Windows).
-bool StandardErrorIsTerminal();
+// While the object lives, what the process writes to standard error is discarded, and
+// Terminal() writes to the standard error from before. Does nothing when quiet is false or
+// the redirection fails (Terminal() is then stderr itself).
+class QuietStandardError {
+public:
+  explicit QuietStandardError(bool quiet);
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  FILE* Terminal() const { return terminal_ ? terminal_ : stderr; }
+  // True when Terminal() is a terminal (a console on Windows).
+  bool TerminalIsTerminal() const;
+
+private:
+  void Restore();
+  int saved_ = -1;
+  FILE* terminal_ = nullptr;
+};
 
 // The id of this process, for names of temporary files.
 unsigned long ProcessId();

@@ -1,6 +1,7 @@
 #include "System.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -17,12 +18,44 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool StandardErrorIsTerminal() {
-  return isatty(STDERR_FILENO) != 0;
-}
-
 unsigned long ProcessId() {
   return static_cast<unsigned long>(getpid());
+}
+
+QuietStandardError::QuietStandardError(bool quiet) {
+  if (!quiet)
+    return;
+  std::fflush(stderr);
+  saved_ = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int copy = saved_ >= 0 ? fcntl(saved_, F_DUPFD_CLOEXEC, 0) : -1;
+  terminal_ = copy >= 0 ? fdopen(copy, "w") : nullptr;
+  if (copy >= 0 && !terminal_)
+    close(copy);
+  if (null < 0 || !terminal_ || dup2(null, STDERR_FILENO) < 0)
+    Restore();
+  if (null >= 0)
+    close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+  Restore();
+}
+
+bool QuietStandardError::TerminalIsTerminal() const {
+  return isatty(fileno(Terminal())) != 0;
+}
+
+void QuietStandardError::Restore() {
+  if (terminal_)
+    std::fclose(terminal_);
+  terminal_ = nullptr;
+  if (saved_ < 0)
+    return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  saved_ = -1;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <csignal>
+#include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 
@@ -17,12 +18,44 @@ unsigned UsableCores() {
   return 1;
 }
 
-bool StandardErrorIsTerminal() {
-  return _isatty(_fileno(stderr)) != 0;
-}
-
 unsigned long ProcessId() {
   return GetCurrentProcessId();
+}
+
+QuietStandardError::QuietStandardError(bool quiet) {
+  if (!quiet)
+    return;
+  std::fflush(stderr);
+  saved_ = _dup(_fileno(stderr));
+  const int null = _open("NUL", _O_WRONLY | _O_NOINHERIT);
+  const int copy = saved_ >= 0 ? _dup(saved_) : -1;
+  terminal_ = copy >= 0 ? _fdopen(copy, "w") : nullptr;
+  if (copy >= 0 && !terminal_)
+    _close(copy);
+  if (null < 0 || !terminal_ || _dup2(null, _fileno(stderr)) < 0)
+    Restore();
+  if (null >= 0)
+    _close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+  Restore();
+}
+
+bool QuietStandardError::TerminalIsTerminal() const {
+  return _isatty(_fileno(Terminal())) != 0;
+}
+
+void QuietStandardError::Restore() {
+  if (terminal_)
+    std::fclose(terminal_);
+  terminal_ = nullptr;
+  if (saved_ < 0)
+    return;
+  std::fflush(stderr);
+  _dup2(saved_, _fileno(stderr));
+  _close(saved_);
+  saved_ = -1;
 }
 
 namespace {

@@ -11,7 +11,7 @@ namespace orvalis::render {
 const char* const kRenderUsage =
     "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
-    "                      [--at T:ACTION[,ACTION...]]...\n"
+    "                      [--at T:ACTION[,ACTION...]]... [--verbose]\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
@@ -29,6 +29,7 @@ const char* const kRenderUsage =
     "                      stop, dblclick:R, key:enter|space|left|right|up|down|a..z,\n"
     "                      rename:R:TEXT (no comma, tab or line break), restore:R,\n"
     "                      autoadvance, volume:0..10000. Renames last for this run only.\n"
+    "  --verbose           let the decoders print what they find wrong in a stem\n"
     "  --help, --version\n"
     "\n"
     "At least one of --out and --events is needed. A FIFO or a device (/dev/null) is written\n"
@@ -103,6 +104,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.out = value();
     } else if (arg == "--events") {
       options.events = value();
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--at") {
       options.inputs.push_back(ParseTimedInput(value()));
     } else if (arg == "--progress") {

@@ -18,6 +18,7 @@ struct RenderOptions {
   std::string events; // event log; empty for none
   bool progress = false;
   bool progressGiven = false;
+  bool verbose = false; // let the decoder libraries print their messages
   bool help = false;
   bool version = false;
   std::vector<TimedInput> inputs; // --at, in command-line order

@@ -82,15 +82,16 @@ private:
   std::string buffer_;
 };
 
-// One line on stderr: simulated time, a bar and the speed against real time.
+// One line on the terminal: simulated time, a bar and the speed against real time.
 // A run that stops before its end ends the line, so that the error starts on a line of its
 // own.
 class Progress {
 public:
-  Progress(bool shown, int64_t blocks) : shown_(shown), blocks_(blocks) {}
+  Progress(FILE* out, bool shown, int64_t blocks) : out_(out), shown_(shown), blocks_(blocks) {}
   ~Progress() {
     if (lineOpen_)
-      std::fputc('\n', stderr);
+      std::fputc('\n', out_);
+    std::fflush(out_);
   }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
@@ -104,13 +105,14 @@ public:
     const double wall = std::chrono::duration<double>(now - start_).count();
     const double simulated = static_cast<double>(block + 1) / 60.0;
     const int filled = static_cast<int>(30 * (block + 1) / blocks_);
-    std::fprintf(stderr, "\r%s %s [%-30s] %6.0fx", Clock(simulated).c_str(),
+    std::fprintf(out_, "\r%s %s [%-30s] %6.0fx", Clock(simulated).c_str(),
                  Clock(static_cast<double>(blocks_) / 60.0).c_str(),
                  std::string(static_cast<size_t>(filled), '#').c_str(),
                  wall > 0 ? simulated / wall : 0.0);
     lineOpen_ = !last;
     if (last)
-      std::fputc('\n', stderr);
+      std::fputc('\n', out_);
+    std::fflush(out_);
   }
 
 private:
@@ -120,6 +122,7 @@ private:
     std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     return text;
   }
+  FILE* out_;
   bool shown_;
   int64_t blocks_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -132,6 +135,9 @@ private:
 // 735 sample frames are mixed.
 void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
             EventFile* events) {
+  // Keeps what the decoder libraries print (mpg123 reports every damaged frame it meets) off
+  // the terminal during the run.
+  QuietStandardError quiet(!options.verbose);
   SimulatedClock clock;
   // Without a sound file only the timing of every stream matters.
   audio::MixerAudio audio(sound ? audio::AudioOutput::Offline : audio::AudioOutput::Timing);
@@ -157,7 +163,8 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   auto nextInput = inputs.cbegin();
 
   const int64_t blocks = options.seconds * 60;
-  Progress progress(options.progressGiven ? options.progress : StandardErrorIsTerminal(), blocks);
+  Progress progress(quiet.Terminal(),
+                    options.progressGiven ? options.progress : quiet.TerminalIsTerminal(), blocks);
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
     if (stopSignal.load() != 0)
