@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Measures the program under Xvfb: start-up time to the window shown (10 starts), and the
-# resident memory and CPU use after 60 s of MA_M2 playing on the SDL dummy driver.
-# Usage: bench/window/run.sh DATA_FOLDER   (for instance demo data from orvalis-demo-data)
+# Measures the program under Xvfb on SDL's dummy audio driver: start-up time to the window
+# shown (10 starts), then, stopped for 20 s and playing MA_M2 for 60 s: CPU, wake-ups per
+# second of every thread (voluntary and forced context switches), and VmRSS.
+# Usage: bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from orvalis-demo-data will
+# do; PROGRAM defaults to build/release/app/orvalis, so an older build can be measured too)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 data=${1:?give a data folder}
+bin=${2:-build/release/app/orvalis}
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || apt-get install -y -qq xvfb xdotool >/dev/null
 done
-bin=build/release/app/orvalis
-display=:91
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+work=$(mktemp -d)
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-home=$(mktemp -d)
-export HOME=$home XDG_RUNTIME_DIR=$home
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+until [ -s "$work/display" ]; do sleep 0.05; done
+export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+export HOME=$work XDG_RUNTIME_DIR=$work
 
 echo "start-up to window shown (ms):"
 for i in $(seq 10); do
@@ -30,22 +32,47 @@ for i in $(seq 10); do
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 
-echo "idle for 20 s, then MA_M2 for 60 s:"
+# Per thread: "tid name switches", switches being voluntary + forced context switches.
+switches() {
+  for task in /proc/"$1"/task/*; do
+    echo "${task##*/} $(tr ' ' _ <"$task/comm") $(awk '/ctxt_switches/ { s += $2 } END { print s }' "$task/status")"
+  done
+}
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Measures the running program for $2 seconds and prints its figures under the label $1.
+measure() {
+  local label=$1 seconds=$2
+  switches "$pid" >"$work/before"
+  local t0 t1
+  t0=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  t1=$(cpu_ticks "$pid")
+  switches "$pid" >"$work/after"
+  echo "$label for $seconds s:"
+  awk -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
+    'BEGIN { printf "  CPU: %.2f%% of a core\n", 100 * t / hz / s }'
+  echo "  VmRSS: $(awk '/VmRSS/ { print $2, $3 }' "/proc/$pid/status")"
+  join "$work/before" "$work/after" | awk -v s="$seconds" '
+    { rate = ($5 - $3) / s; total += rate; if (rate >= 0.05) printf "    %-16s %8.1f /s\n", $2, rate }
+    END { printf "  wake-ups: %.1f /s in all\n", total }'
+}
+
 "$bin" --data-folder "$data" >/dev/null 2>&1 &
 pid=$!
 until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null | head -1) &&
   [ -n "$window" ]; do
   sleep 0.05
 done
-sleep 20
-echo "  idle CPU: $(ps -o %cpu= -p "$pid")% (average since start)"
-# M selects MENU, MA_THEME_Full, MA_THEME, MA_M1, MA_M2 in turn; Return plays it.
-for key in M M M M M Return; do xdotool key --window "$window" "$key"; done
-ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-sleep 60
-ticks1=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-hz=$(getconf CLK_TCK)
-echo "  VmRSS: $(grep VmRSS "/proc/$pid/status" | awk '{print $2, $3}')"
-echo "  CPU: $(awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN { printf "%.2f%% of a core", 100 * t / hz / 60 }')"
+sleep 2
+measure "stopped" 20
+# Row 10 is MA_M2: Up to the first row whatever is selected, ten rows down, and play.
+for i in $(seq 30); do xdotool key --window "$window" Up; done
+for i in $(seq 10); do xdotool key --window "$window" Down; done
+xdotool key --window "$window" Return
+sleep 1
+if ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_'; then
+  echo "error: MA_M2 does not play (no MA_M2 stem is open)" >&2
+  exit 1
+fi
+measure "playing MA_M2" 60
 kill "$pid"; wait "$pid" 2>/dev/null || true
-rm -rf "$home"

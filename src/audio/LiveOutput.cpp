@@ -4,12 +4,40 @@
 
 #include <SDL.h>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
 namespace orvalis::audio {
 
 namespace {
 
 constexpr auto kWatchPeriod = std::chrono::milliseconds(200);
 constexpr auto kRetryPeriod = std::chrono::seconds(3);
+
+#ifdef __linux__
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// SDL cannot silence the libraries under it: ALSA prints eight lines on stderr each time no
+// sound card answers, which with a retry every few seconds floods a terminal. Its message
+// handler is set in the library SDL loads (the same copy, whoever opens it), when there is
+// one; the reference taken here keeps it loaded, so the handler stays in place.
+void QuietSoundSystem() {
+#ifdef __linux__
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+      return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto* setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+      setHandler(&IgnoreAlsaMessage);
+    return true;
+  }();
+  (void)done;
+#endif
+}
 
 } // namespace
 
@@ -73,6 +101,7 @@ bool LiveOutput::TryDevice() {
     // turn them into quit events that nobody reads, and the program could not be ended.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_LOG_PRIORITY_CRITICAL);
+    QuietSoundSystem();
     sdlReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   failed_ = !sdlReady_ || !sdl_.Open(device_);

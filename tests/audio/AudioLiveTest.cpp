@@ -5,13 +5,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
 
 #include "SoundFiles.h"
 #include "StemFolder.h"
+#include "audio/Mixer.h"
 #include "audio/MixerAudio.h"
+#include "audio/SilentOutput.h"
+#include "audio/StreamSource.h"
 
 namespace orvalis::testing {
 namespace {
@@ -151,6 +155,94 @@ TEST(AudioLive, TheDeviceLeavesTheTerminationSignalsAlone) {
   }
   audio.Free();
   unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+} // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// Where the driver SDL settled on finds no device (ALSA without a sound card here), a later
+// retry starts SDL's audio afresh and so finds the driver that works now; the sound system
+// prints nothing on stderr meanwhile.
+TEST(AudioLive, RetriesChooseTheDriverAfreshAndStayQuiet) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  StemFolder folder;
+  const std::string path = folder.AddFile("long.wav");
+  WriteRamp(path, 10 * 44100);
+  ::testing::internal::CaptureStderr();
+  NoticeQueue notices;
+  MixerAudio audio(AudioOutput::Device);
+  audio.Init(-1, 44100, notices);
+  const bool onAlsa = audio.OnDevice();
+  const StreamHandle stream = audio.StreamCreateFile(path);
+  audio.ChannelPlay(stream, true);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!audio.OnDevice() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(audio.OnDevice()) << (onAlsa ? "on ALSA" : "the retry kept the old driver");
+  audio.Free();
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// In real time a stream whose read-ahead runs dry plays silence for what is missing and,
+// when the data comes, goes on where the clock says: the frames it missed are skipped.
+TEST(AudioLive, ADryStreamKeepsToTheClock) {
+  StemFolder folder;
+  const std::string path = folder.AddFile("long.wav");
+  WriteRamp(path, 10 * 44100);
+  std::unique_ptr<audio::StreamSource> source = audio::StreamSource::Open(path, false);
+  ASSERT_TRUE(source);
+  audio::Mixer mixer(false); // as on a device; here nothing refills the read-ahead meanwhile
+  audio::Command attach;
+  attach.op = audio::Command::Op::Attach;
+  attach.source = source.get();
+  attach.handle = 1;
+  audio::Command play;
+  play.op = audio::Command::Op::Play;
+  ASSERT_TRUE(mixer.Post(attach) && mixer.Post(play));
+  constexpr uint32_t kDry = audio::StreamSource::kRingFrames + 5000;
+  std::vector<float> out(size_t{kDry} * 2);
+  mixer.Mix(out.data(), kDry);
+  EXPECT_EQ(out[size_t{kDry} * 2 - 2], 0.0f); // silence once the read-ahead is used up
+  EXPECT_GT(mixer.Underruns(), 0u);
+  source->Fill(); // the decoder comes late
+  std::vector<float> next(2 * 100);
+  mixer.Mix(next.data(), 100);
+  for (uint32_t i = 0; i < 100; ++i)
+    ASSERT_EQ(next[2 * i], RampSample(kDry + i)) << i;
+}
+
+// When the silent output takes over from a lost device it first catches up the time since
+// the device last mixed, so the streams are where the clock says when sound returns.
+TEST(AudioLive, TheSilentOutputCatchesUpFromTheLastMixedMoment) {
+  StemFolder folder;
+  const std::string path = folder.AddFile("tenth.wav");
+  WriteRamp(path, 4410);
+  std::unique_ptr<audio::StreamSource> source = audio::StreamSource::Open(path, false);
+  ASSERT_TRUE(source);
+  NoticeQueue notices;
+  audio::Mixer mixer(false);
+  mixer.SetNotices(&notices);
+  for (const audio::Command::Op op : {audio::Command::Op::Attach, audio::Command::Op::SetLoop,
+                                      audio::Command::Op::SetNotice, audio::Command::Op::Play}) {
+    audio::Command command;
+    command.op = op;
+    command.source = source.get();
+    command.handle = 1;
+    command.flag = true;
+    command.kind = NoticeKind::LoopPass;
+    ASSERT_TRUE(mixer.Post(command));
+  }
+  audio::SilentOutput silent(mixer);
+  silent.Start(std::chrono::steady_clock::now() - 600ms);
+  std::this_thread::sleep_for(50ms);
+  silent.Stop();
+  EXPECT_GE(Drain(notices).size(), 6u); // 0.6 s of passes of 0.1 s
 }
 
 } // namespace
