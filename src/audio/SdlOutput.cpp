@@ -39,6 +39,7 @@ bool SdlOutput::Open(int index) {
 void SdlOutput::Start(Clock::time_point since) {
   if (device_ == 0)
     return;
+  advanced_ = 0; // the callback is not running: the device is paused
   since_.store(since.time_since_epoch().count(), std::memory_order_relaxed);
   lastMixed_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
@@ -55,27 +56,34 @@ bool SdlOutput::Lost() const {
   return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
-// Advances the streams, without mixing, by the frames due since the other output stopped
-// (at most a second).
-void SdlOutput::CatchUp() {
-  const Clock::rep since = since_.exchange(0, std::memory_order_relaxed);
+// For a while after taking over from another output, the device is held to the clock: a
+// sound server can take a second to start a stream, and the streams must not fall behind by
+// that time. Frames due since the other output stopped and not yet mixed are advanced
+// without mixing.
+void SdlOutput::CatchUp(uint32_t frames) {
+  const Clock::rep since = since_.load(std::memory_order_relaxed);
   if (since == 0)
     return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            Clock::now() - Clock::time_point(Clock::duration(since)))
                            .count();
-  auto frames = static_cast<uint64_t>(std::clamp<int64_t>(elapsed, 0, 1'000'000'000)) * kMixRate /
-                1'000'000'000;
-  while (frames > 0) {
-    const auto count = static_cast<uint32_t>(std::min<uint64_t>(frames, kChunkFrames));
-    mixer_.Mix(nullptr, count);
-    frames -= count;
+  if (elapsed > kHeldToTheClock.count()) {
+    since_.store(0, std::memory_order_relaxed);
+    return;
   }
+  const uint64_t due =
+      static_cast<uint64_t>(std::max<int64_t>(elapsed, 0)) * kMixRate / 1'000'000'000;
+  while (advanced_ < due) {
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(due - advanced_, kChunkFrames));
+    mixer_.Mix(nullptr, count);
+    advanced_ += count;
+  }
+  advanced_ += frames;
 }
 
 void SdlOutput::Callback(void* user, uint8_t* stream, int bytes) {
   auto& self = *static_cast<SdlOutput*>(user);
-  self.CatchUp();
+  self.CatchUp(static_cast<uint32_t>(static_cast<size_t>(bytes) / (2 * sizeof(int16_t))));
   self.lastMixed_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   auto* out = reinterpret_cast<int16_t*>(stream);
   auto frames = static_cast<uint32_t>(static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));

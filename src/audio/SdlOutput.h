@@ -23,8 +23,8 @@ public:
 
   // Opens device `index` (-1: the default device), paused. False when it cannot be opened.
   bool Open(int index);
-  // Starts playing. When another output played until `since`, the first callback first
-  // advances the streams by the time that passed since then, so they stay with the clock.
+  // Starts playing. When another output played until `since`, the streams are advanced by
+  // the time that passes until the device takes sound, so they stay with the clock.
   void Start(Clock::time_point since = {});
   void Close();
   bool IsOpen() const { return device_ != 0; }
@@ -37,12 +37,14 @@ public:
 
 private:
   static void Callback(void* user, uint8_t* stream, int bytes);
-  void CatchUp();
+  void CatchUp(uint32_t frames);
 
   static constexpr uint32_t kChunkFrames = 1024;
+  static constexpr std::chrono::nanoseconds kHeldToTheClock = std::chrono::seconds(3);
   Mixer& mixer_;
   uint32_t device_ = 0;
-  std::atomic<Clock::rep> since_{0}; // 0: nothing to catch up
+  std::atomic<Clock::rep> since_{0}; // 0: not held to the clock
+  uint64_t advanced_ = 0;            // frames since then, mixed or not
   std::atomic<Clock::rep> lastMixed_{0};
   std::array<float, size_t{kChunkFrames} * 2> mix_{};
 };
