@@ -1,5 +1,6 @@
 // Timed runs of the audio library, for bench/audio/run.sh:
-//   tone <path.wav> <seconds>      writes a 16-bit stereo 44.1 kHz test tone
+//   tone <path.wav> <seconds> [rate]  writes a 16-bit stereo test tone (44.1 kHz unless
+//                                  given; at least one frame)
 //   offline <files...>             CPU time of decoding alone and of decoding + mixing + slides
 //   playback <seconds> <files...>  real-time play on the silent output: CPU share and memory
 //   device <seconds> <files...>    real-time play on the SDL device: underruns
@@ -42,23 +43,25 @@ long ResidentKiB() {
   return 0;
 }
 
-int Tone(const char* path, double seconds) {
+int Tone(const char* path, double seconds, int rate) {
   SF_INFO info{};
-  info.samplerate = 44100;
+  info.samplerate = rate;
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path, SFM_WRITE, &info);
   if (!file)
     return 1;
-  const auto frames = static_cast<int64_t>(seconds * 44100);
-  std::vector<float> block(size_t{2} * 4410);
-  for (int64_t done = 0; done < frames; done += 4410) {
-    for (int64_t i = 0; i < 4410; ++i) {
-      const double t = double(done + i) / 44100.0;
-      block[size_t(2 * i)] = float(0.3 * std::sin(2 * M_PI * 220 * t) * std::sin(0.7 * t));
-      block[size_t(2 * i + 1)] = float(0.3 * std::sin(2 * M_PI * 331 * t));
+  const auto frames = std::max<int64_t>(1, std::llround(seconds * rate));
+  constexpr int64_t kBlock = 4410;
+  std::vector<float> block(size_t{2} * kBlock);
+  for (int64_t done = 0; done < frames; done += kBlock) {
+    const int64_t count = std::min(kBlock, frames - done);
+    for (int64_t i = 0; i < count; ++i) {
+      const double t = double(done + i) / rate;
+      block[size_t(2 * i)] = float(0.3 * std::sin(2 * M_PI * 220 * t) * std::sin(0.7 * t + 1));
+      block[size_t(2 * i + 1)] = float(0.3 * std::sin(2 * M_PI * 331 * t + 1));
     }
-    sf_writef_float(file, block.data(), 4410);
+    sf_writef_float(file, block.data(), count);
   }
   sf_close(file);
   return 0;
@@ -153,8 +156,8 @@ int RealTime(AudioOutput output, double seconds, char** paths, int count) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "tone" && argc == 4)
-    return Tone(argv[2], std::atof(argv[3]));
+  if (mode == "tone" && (argc == 4 || argc == 5))
+    return Tone(argv[2], std::atof(argv[3]), argc == 5 ? std::atoi(argv[4]) : 44100);
   if (mode == "offline" && argc > 2)
     return Offline(argv + 2, argc - 2);
   if ((mode == "playback" || mode == "device") && argc > 3)

@@ -5,15 +5,16 @@
 # that render's CPU time against the decode-and-resample limit of its voices (each started
 # voice decoded alone for as long as it sounded; goal 1.2 times or less), the same to FLAC
 # on two cores (wall time: the encoder runs beside the mix; goal 600 times),
-# the event log alone for two simulated hours, and, where perf is installed, where the time
-# of a 3-minute render goes, by library.
+# the event log alone for two simulated hours, 60 s of MA_M2 with its pad replaced by one
+# looped stem of many lengths and rates (the goal is under 0.2 s CPU each), and, where perf
+# is installed, where the time of a 3-minute render goes, by library.
 # Usage: bench/render/run.sh [DIR]   (DIR keeps the demo data and outputs; build/bench-render)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=${1:-build/bench-render}
 cmake --preset release >/dev/null
 cmake --build --preset release -j4 --target orvalis-render orvalis-demo-data \
-  orvalis_voice_limit >/dev/null
+  orvalis_voice_limit orvalis_audio_bench >/dev/null
 render=build/release/tools/render/orvalis-render
 demo=build/release/tools/demo-data/orvalis-demo-data
 limit=build/release/bench/render/orvalis_voice_limit
@@ -50,6 +51,20 @@ timed "MA_M2 12m to FLAC, 2 cores (encoded beside the mix: read the wall figure)
   --out "$work/MA_M2-12m.flac"
 timed "MA_M2 2h, event log alone, 1 core" 7200 taskset -c 0 "$render" --track MA_M2 \
   --data-folder "$work/full" --duration 2h --events "$work/MA_M2-2h.log"
+
+echo "== MA_M2 60 s to WAV, 1 core, its pad replaced by a looped stem of RATE Hz and LENGTH s"
+stems=$work/stems
+for spec in "8000 0.000125" "48000 0.00002" "8000 0.0125" "8000 1" "8000 2.1" "22050 2.1" \
+  "48000 2.1" "44100 2.1" "48000 20" "8000 20"; do
+  read -r rate length <<<"$spec"
+  rm -rf "$stems"
+  cp -rs "$(realpath "$work/full")" "$stems"
+  pad=$(find "$stems/M3DATA/MA_M" -name 'MA_M2_pad*')
+  rm "$pad"
+  build/release/bench/audio/orvalis_audio_bench tone "$pad" "$length" "$rate"
+  timed "  $rate Hz, $length s" 0 taskset -c 0 "$render" --track MA_M2 --data-folder "$stems" \
+    --duration 60s --out "$work/stem.wav"
+done
 
 if command -v perf >/dev/null; then
   echo "== where the time of MA_M2 3m to WAV goes (share of samples by library)"

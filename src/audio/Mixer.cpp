@@ -292,9 +292,12 @@ void Mixer::Raise(const Voice& voice, uint32_t offset) {
 
 void Mixer::SendNotices() {
   auto* end = pending_.begin() + pendingCount_;
-  std::sort(pending_.begin(), end, [](const PendingNotice& a, const PendingNotice& b) {
+  const auto earlier = [](const PendingNotice& a, const PendingNotice& b) {
     return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
-  });
+  };
+  // One stream's notices come in order already; only several streams' need sorting.
+  if (!std::is_sorted(pending_.begin(), end, earlier))
+    std::sort(pending_.begin(), end, earlier);
   if (!notices_)
     return;
   for (auto* p = pending_.begin(); p != end; ++p)
