@@ -144,6 +144,8 @@ void LiveOutput::Watch() {
     lastTry = std::chrono::steady_clock::now();
     TryDevice();
   }
+  // SDL keeps what went wrong last for each thread; this thread's goes with it.
+  SDL_TLSCleanup();
 }
 
 } // namespace orvalis::audio
