@@ -176,9 +176,11 @@ TEST(AudioLive, RetriesChooseTheDriverAfreshAndStayQuiet) {
   MixerAudio audio(AudioOutput::Device);
   audio.Init(-1, 44100, notices);
   const bool onAlsa = audio.OnDevice();
+  // No stream is open yet, so the library's threads leave SDL (and the environment) alone;
+  // the first stream sets the retries going.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const StreamHandle stream = audio.StreamCreateFile(path);
   audio.ChannelPlay(stream, true);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!audio.OnDevice() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
