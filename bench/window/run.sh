@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Measures the program under Xvfb on SDL's dummy audio driver: start-up time to the window
 # shown (10 starts), then, stopped for 20 s and playing MA_M2 for 60 s: CPU, wake-ups per
-# second of every thread (voluntary and forced context switches), and VmRSS.
-# Usage: bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from orvalis-demo-data will
-# do; PROGRAM defaults to build/release/app/orvalis, so an older build can be measured too)
+# second of every thread (voluntary and forced context switches), and VmRSS. With PULSE=1
+# the sound goes to a PulseAudio server of its own (user mode, a null sink, installed when
+# missing), whose CPU and wake-ups are reported too.
+# Usage: [PULSE=1] bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from
+# orvalis-demo-data will do; PROGRAM defaults to build/release/app/orvalis, so an older
+# build can be measured too)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 data=${1:?give a data folder}
@@ -15,10 +18,19 @@ work=$(mktemp -d)
 # Xvfb picks a free display number itself and writes it to the given descriptor.
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+server=""
+trap 'kill $xvfb $server 2>/dev/null; rm -rf "$work"' EXIT
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 export HOME=$work XDG_RUNTIME_DIR=$work
+if [ "${PULSE:-0}" = 1 ]; then
+  command -v pulseaudio >/dev/null || apt-get install -y -qq pulseaudio >/dev/null
+  pulseaudio --daemonize=no --exit-idle-time=-1 -n --load="module-null-sink sink_name=null" \
+    --load=module-native-protocol-unix --load=module-always-sink >/dev/null 2>&1 &
+  server=$!
+  until [ -S "$work/pulse/native" ]; do sleep 0.05; done
+  export SDL_AUDIODRIVER=pulseaudio
+fi
 
 echo "start-up to window shown (ms):"
 for i in $(seq 10); do
@@ -26,10 +38,15 @@ for i in $(seq 10); do
   "$bin" --data-folder "$data" >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.005
   done
-  echo "  $(( ($(date +%s%N) - start) / 1000000 ))"
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "  $(( ($(date +%s%N) - start) / 1000000 ))"
+  else
+    echo "  (the program ended before its window showed)"
+  fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
 done
 
 # Per thread: "tid name switches", switches being voluntary + forced context switches.
@@ -43,12 +60,20 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 measure() {
   local label=$1 seconds=$2
   switches "$pid" >"$work/before"
-  local t0 t1
+  local t0 t1 s0=0 s1=0
+  [ -z "$server" ] || { s0=$(cpu_ticks "$server"); switches "$server" >"$work/server-before"; }
   t0=$(cpu_ticks "$pid")
   sleep "$seconds"
   t1=$(cpu_ticks "$pid")
+  [ -z "$server" ] || { s1=$(cpu_ticks "$server"); switches "$server" >"$work/server-after"; }
   switches "$pid" >"$work/after"
   echo "$label for $seconds s:"
+  if [ -n "$server" ]; then
+    join "$work/server-before" "$work/server-after" |
+      awk -v t=$((s1 - s0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" '
+        { total += ($5 - $3) / s }
+        END { printf "  sound server: %.2f%% of a core, %.1f wake-ups/s\n", 100 * t / hz / s, total }'
+  fi
   awk -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
     'BEGIN { printf "  CPU: %.2f%% of a core\n", 100 * t / hz / s }'
   echo "  VmRSS: $(awk '/VmRSS/ { print $2, $3 }' "/proc/$pid/status")"
@@ -65,11 +90,15 @@ until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/d
 done
 sleep 2
 measure "stopped" 20
-# Row 10 is MA_M2: Up to the first row whatever is selected, ten rows down, and play.
-for i in $(seq 30); do xdotool key --window "$window" Up; done
-for i in $(seq 10); do xdotool key --window "$window" Down; done
+# Row 10 is MA_M2 of rows 0..26: Down to the last row whatever is selected (with nothing
+# selected, Up does nothing), sixteen rows up, and play.
+for i in $(seq 40); do xdotool key --window "$window" Down; done
+for i in $(seq 16); do xdotool key --window "$window" Up; done
 xdotool key --window "$window" Return
-sleep 1
+for i in $(seq 50); do
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_' && break
+  sleep 0.1
+done
 if ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_'; then
   echo "error: MA_M2 does not play (no MA_M2 stem is open)" >&2
   exit 1
