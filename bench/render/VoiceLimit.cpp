@@ -75,9 +75,11 @@ std::string FindStem(PathLookup& files, const std::string& data, const std::stri
   return {};
 }
 
-// Decodes `frames` frames at the mix rate (fewer when a stem that does not loop ends first).
+// Decodes `frames` frames at the mix rate (fewer when a stem that does not loop ends first),
+// through the read-ahead as a render reads it: a short stem is decoded once and its passes
+// copied from memory.
 uint64_t Decode(const std::string& path, bool loop, uint64_t frames) {
-  auto stream = StreamSource::Open(path);
+  auto stream = StreamSource::Open(path, true);
   if (!stream)
     return 0;
   stream->loop = loop;

@@ -135,7 +135,8 @@ std::shared_ptr<StreamSource> MixerAudio::OpenSource(const std::string& path) {
   if (output_ != AudioOutput::Timing)
     return StreamSource::Open(path, output_ == AudioOutput::Offline);
   std::error_code error;
-  const auto modified = std::filesystem::last_write_time(path, error);
+  const auto modified =
+      std::filesystem::last_write_time(std::u8string(path.begin(), path.end()), error);
   if (error)
     return nullptr;
   auto known = lengths_.find(path);
