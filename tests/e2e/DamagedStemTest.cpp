@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderLog.h"
 #include "ToolRun.h"
 
 namespace orvalis::e2e {
@@ -44,6 +45,10 @@ TEST(DamagedStem, AFileWithoutSoundIsNamedAfterItsStart) {
   const ToolResult run = Render(dir, data, {});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string log = ReadBytes(dir / "log");
+  const ParsedLog parsed = ParseRenderLog(log);
+  ASSERT_EQ(parsed.error, "");
+  for (const std::string& fault : CheckRenderLog(parsed.events, 10, 40 * 60))
+    ADD_FAILURE() << fault;
   const size_t start = log.find("\tstart\tMA_M2_pad\t");
   ASSERT_NE(start, std::string::npos) << log;
   const size_t next = log.find('\n', start) + 1;

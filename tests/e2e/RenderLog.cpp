@@ -32,10 +32,10 @@ bool FieldsFit(const std::string& kind, const std::vector<std::string>& fields) 
     std::string_view fields;
   };
   static constexpr Layout kLayouts[] = {
-      {"play", "r"},    {"stop", ""},   {"start", "sOn"}, {"start", "sLnnnn"},
-      {"missing", "s"}, {"fade", "sn"}, {"release", "s"}, {"section", "nn"},
-      {"caption", "s"}, {"pause", ""},  {"resume", ""},   {"autoadvance", "b"},
-      {"volume", "v"},
+      {"play", "r"},    {"stop", ""},        {"start", "sOn"}, {"start", "sLnnnn"},
+      {"missing", "s"}, {"fade", "sn"},      {"release", "s"}, {"section", "nn"},
+      {"caption", "s"}, {"pause", ""},       {"resume", ""},   {"autoadvance", "b"},
+      {"volume", "v"},  {"unplayable", "s"},
   };
   auto fits = [&](char type, const std::string& field) {
     switch (type) {
@@ -128,6 +128,10 @@ std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int
       paused = true;
     else if (e.kind == "resume" || e.kind == "stop")
       paused = false;
+    if (e.kind == "unplayable" &&
+        (i == 0 || events[i - 1].kind != "start" || events[i - 1].frame != e.frame ||
+         events[i - 1].fields[0] != e.fields[0]))
+      fault(i, "unplayable " + e.fields[0] + " not right after its start");
     if (e.kind == "start") {
       ++sounding[e.fields[0]];
     } else if (e.kind == "release" || e.kind == "fade") {

@@ -24,7 +24,8 @@ ParsedLog ParseRenderLog(const std::string& text);
 // frames in order and inside the run, the run opens with "0 play ROW", every release and
 // fade follows a start of that stem that has not yet been released, nothing starts, fades,
 // ends or switches sections while paused, captions name track-table rows (or are empty, at
-// a stop after its releases), and the first caption after "play N" is row N's name unless
+// a stop after its releases), an unplayable line comes right after its stem's start line,
+// and the first caption after "play N" is row N's name unless
 // a stop came between. Returns one message per broken rule.
 std::vector<std::string> CheckRenderLog(const std::vector<LogEvent>& events, int32_t row,
                                         int64_t blocks);
