@@ -76,28 +76,40 @@ SNDFILE* StreamSource::OpenFile(const std::string& path, SF_INFO& info) {
   return OpenSoundFile(path, SFM_READ, &info);
 }
 
-std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path, bool throughRing) {
-  SF_INFO info{};
+std::unique_ptr<StreamSource> StreamSource::Reading(const std::string& path, SF_INFO& info) {
   SNDFILE* file = OpenFile(path, info);
   if (!file)
     return nullptr;
   std::unique_ptr<StreamSource> source(new StreamSource);
   if (!source->Setup(file, info, true))
     return nullptr;
+  return source;
+}
+
+std::unique_ptr<StreamSource> StreamSource::Open(const std::string& path, bool throughRing) {
+  SF_INFO info{};
+  std::unique_ptr<StreamSource> source = Reading(path, info);
+  if (!source)
+    return nullptr;
   // The length in the header is a hint (an MP3's is an estimate): a file it calls short is
   // decoded whole, and streamed after all when it proves longer.
   const uint64_t shortInFile = kWholeFrames * source->rate_ / kMixRate;
   if (info.frames >= 0 && static_cast<uint64_t>(info.frames) <= shortInFile + shortInFile / 8) {
-    if (source->DecodeWhole(kWholeFrames)) {
+    if (!source->DecodeWhole(kWholeFrames)) {
+      // Opened afresh: a decoder and resampler that start again after a seek do not give
+      // their first pass's samples exactly (the MP3 decoder's last bits differ).
+      source = Reading(path, info);
+      if (!source)
+        return nullptr;
+    } else {
       if (!source->Whole())
         return nullptr; // not one frame of sound
       source->CloseFile();
       source->inPlace_ = !throughRing;
       if (source->inPlace_)
         return source;
+      source->Rewind();
     }
-    if (!source->Rewind())
-      return nullptr;
   }
   source->ring_.assign(size_t{kRingFrames} * 2, 0.0f);
   source->Fill();

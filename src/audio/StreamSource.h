@@ -125,6 +125,8 @@ private:
 
   StreamSource() = default;
   static sf_private_tag* OpenFile(const std::string& path, SF_INFO& info);
+  // The file opened and set up for decoding; nullptr when it cannot be.
+  static std::unique_ptr<StreamSource> Reading(const std::string& path, SF_INFO& info);
   // Takes the file; without `resample` the stream can only count its frames.
   bool Setup(sf_private_tag* file, const SF_INFO& info, bool resample);
   bool Whole() const { return wholeLength_ > 0; }
