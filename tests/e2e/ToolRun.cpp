@@ -1,169 +1,31 @@
 #include "ToolRun.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
 
-extern char** environ;
+#include "audio/SoundFileOpen.h"
 
 namespace orvalis::e2e {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts)
-    pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-} // namespace
 
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
                    const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
   return FinishTool(StartTool(program, args, scratch, env));
 }
 
-RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
-                      const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
-  const std::string outPath = (scratch / "stdout.txt").string();
-  const std::string errPath = (scratch / "stderr.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = env.value_or(std::vector<std::string>{});
-  std::vector<char*> argPointers = Pointers(argv);
-  std::vector<char*> envPointers = Pointers(envp);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(),
-                                  env ? envPointers.data() : environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + program);
-  return {pid, program, scratch};
-}
-
 std::string RunningTool::ErrorSoFar() const {
   return ReadBytes(scratch / "stderr.txt");
-}
-
-ToolResult FinishTool(const RunningTool& tool) {
-  const std::string outPath = (tool.scratch / "stdout.txt").string();
-  const std::string errPath = (tool.scratch / "stderr.txt").string();
-  int wait = 0;
-  if (waitpid(tool.pid, &wait, 0) != tool.pid)
-    throw std::runtime_error("lost " + tool.program);
-  ToolResult result;
-  result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return result;
-}
-
-StartedTool::StartedTool(const std::string& program, const std::vector<std::string>& args,
-                         const fs::path& scratch, const std::string& name,
-                         const std::vector<std::string>& env)
-    : err_(scratch / (name + ".err")) {
-  const std::string outPath = (scratch / (name + ".out")).string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = env;
-  std::vector<char*> argPointers = Pointers(argv);
-  std::vector<char*> envPointers = Pointers(envp);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + program);
-  pid_ = pid;
-}
-
-StartedTool::~StartedTool() {
-  if (ended_)
-    return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-}
-
-std::optional<int> StartedTool::WaitExit(double seconds) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!ended_) {
-    int wait = 0;
-    if (waitpid(pid_, &wait, WNOHANG) == pid_) {
-      ended_ = true;
-      status_ = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    } else if (std::chrono::steady_clock::now() > limit) {
-      return std::nullopt;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  return status_;
-}
-
-void StartedTool::Signal(int signal) {
-  if (!ended_)
-    kill(pid_, signal);
-}
-
-std::string StartedTool::Err() const {
-  return ReadBytes(err_);
 }
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ReadFifo(const fs::path& path, size_t maxBytes) {
-  // Opened without waiting, so that a writer that never comes cannot hang the test.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return {};
-  std::string bytes;
-  char buffer[1 << 16];
-  pollfd ready{fd, POLLIN, 0};
-  while (bytes.size() < maxBytes && poll(&ready, 1, 30000) > 0) {
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
-    if (got == 0 && (ready.revents & POLLHUP) != 0)
-      break;
-    if (got > 0)
-      bytes.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return bytes;
 }
 
 namespace {
@@ -211,7 +73,8 @@ std::vector<fs::path> FilesBelow(const fs::path& root) {
 Sound ReadSound(const fs::path& path) {
   Sound sound;
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file =
+      OpenSoundFile(reinterpret_cast<const char*>(path.u8string().c_str()), SFM_READ, &info);
   if (!file)
     return sound;
   sound.opened = true;

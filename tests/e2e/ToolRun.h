@@ -24,7 +24,11 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
 
 // A program started as RunTool starts it, not yet waited for.
 struct RunningTool {
+#ifdef _WIN32
+  void* process = nullptr; // its handle, closed by FinishTool
+#else
   int pid = -1;
+#endif
   std::string program;
   std::filesystem::path scratch;
   // What it has written on its error stream so far.
@@ -35,6 +39,7 @@ RunningTool StartTool(const std::string& program, const std::vector<std::string>
                       const std::optional<std::vector<std::string>>& env = std::nullopt);
 ToolResult FinishTool(const RunningTool& tool);
 
+#ifndef _WIN32
 // A program left running while the test goes on, for tests that run several at once in one
 // scratch folder: its output streams go to name.out and name.err there, it can be waited
 // for with a time limit or signalled, and it is killed when this goes if it still runs.
@@ -59,6 +64,7 @@ private:
   int status_ = -1;
   std::filesystem::path err_;
 };
+#endif
 
 // The bytes of a file; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
@@ -69,9 +75,11 @@ std::filesystem::path ScratchFolder();
 // The regular files below root (not links to them) as paths relative to it, sorted.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& root);
 
+#ifndef _WIN32
 // What a writer sends through the FIFO at path, read until it closes it, until maxBytes
 // have come (then the FIFO is closed on the writer), or until 30 s pass without a byte.
 std::string ReadFifo(const std::filesystem::path& path, size_t maxBytes = SIZE_MAX);
+#endif
 
 // A sound file as libsndfile reads it.
 struct Sound {
