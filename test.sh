@@ -60,7 +60,12 @@ if [ -f build/windows/CMakeCache.txt ] &&
 fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# The window's tests (WindowGui) run among these, alone, on an Xvfb display of their own.
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
+# The zip and the installer, which is installed, started and uninstalled under Wine.
+cmake --build --preset windows --target windows-installer >/dev/null
+tests/ui-win32/installer-test.sh build/windows/orvalis-windows-*-setup.exe \
+  build/windows/tests/ui-win32/installer
 end
 
 begin fuzz "(short runs)"
