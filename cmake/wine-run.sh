@@ -21,4 +21,21 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
     touch "$WINEPREFIX/.made"'
 fi
 [ $# -eq 0 ] && exit 0
-exec wine "$@"
+# A program that starts just as Wine's server ends (or as another one starts it) can lose
+# the connection before it runs: it then ends with a failure and prints nothing, or only a
+# "wine client error". Such a start is tried once more; every other outcome, the program's
+# own failures too, is passed on as it is. Its output is passed on when it has ended.
+out=$(mktemp "$folder/stdout.XXXXXX")
+err=$(mktemp "$folder/stderr.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+  status=0
+  wine "$@" >"$out" 2>"$err" || status=$?
+  [ "$status" -eq 0 ] || [ "$attempt" -eq 2 ] && break
+  if [ -s "$out" ] || { [ -s "$err" ] && ! grep -q '^wine client error' "$err"; }; then
+    break
+  fi
+done
+cat "$out"
+cat "$err" >&2
+exit "$status"
