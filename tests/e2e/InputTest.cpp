@@ -336,6 +336,9 @@ TEST(Input, HelpNamesEveryAction) {
 // Renames live in the run's track list only: the user's names file is neither read nor
 // written, and nothing else appears in the home folder.
 TEST(Input, RenamesNeverReachTheSettingsFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the names file lies in the local application-data folder";
+#endif
   const fs::path dir = ScratchFolder();
   const fs::path home = dir / "home";
   const fs::path settings = home / ".local/share/Thandry/Orvalis/config.ini";
