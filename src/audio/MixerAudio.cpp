@@ -119,6 +119,7 @@ StreamHandle MixerAudio::StreamCreateFile(const std::string& path) {
   freeSlots_.pop_back();
   Stream& stream = streams_[slot];
   stream = Stream{stream.generation % kGenerations + 1, source};
+  stream.length = source->HeaderLength();
   const StreamHandle handle = stream.generation << kSlotBits | slot;
   Command command;
   command.op = Command::Op::Attach;
@@ -237,6 +238,11 @@ float MixerAudio::ChannelGetVolume(StreamHandle handle) {
   if (mixer_.Applied() < stream->volumeCommand)
     return stream->volume;
   return mixer_.Volume(SlotOf(handle));
+}
+
+uint64_t MixerAudio::StreamLength(StreamHandle handle) {
+  const Stream* stream = Find(handle);
+  return stream ? stream->length : 0;
 }
 
 void MixerAudio::ChannelSetEndNotice(StreamHandle handle, NoticeKind kind) {

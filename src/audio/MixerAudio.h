@@ -53,6 +53,7 @@ public:
   bool ChannelIsSliding(StreamHandle stream) override;
   float ChannelGetVolume(StreamHandle stream) override;
   void ChannelSetEndNotice(StreamHandle stream, NoticeKind kind) override;
+  uint64_t StreamLength(StreamHandle stream) override;
 
   // Offline output only: mixes the next `frames` frames into `stereo` (2 * frames floats,
   // interleaved, unclipped), or advances by them without the mixing work. Skip works on the
@@ -74,6 +75,7 @@ private:
     uint64_t volumeCommand = 0;
     float volume = 1.0f;
     bool sliding = false;
+    uint64_t length = 0;
   };
   struct Retired {
     uint64_t command; // the stream's Detach

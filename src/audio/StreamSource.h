@@ -112,6 +112,8 @@ public:
   // set before the stream is shared with another thread.
   void SetProducer(Doorbell* producer) { producer_ = producer; }
   SpscQueue<Marker, 256>& Markers() { return markers_; }
+  // The pass length the file's header announces, at 44.1 kHz; 0 when it gives none.
+  uint64_t HeaderLength() const { return headerLength_; }
 
   // Set by the library: whether to go on from the start at the end of the file, and which
   // restart the mixer waits for.
@@ -144,6 +146,7 @@ private:
   soxr* resampler_ = nullptr;
   uint32_t channels_ = 0;
   uint32_t rate_ = 0;
+  uint64_t headerLength_ = 0;
 
   // Producer state.
   Phase phase_ = Phase::Reading;

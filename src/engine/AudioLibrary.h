@@ -41,6 +41,13 @@ public:
   // The present volume, also in the middle of a slide.
   virtual float ChannelGetVolume(StreamHandle stream) = 0;
 
+  // The length of one pass through the stream's file in sample frames at 44.1 kHz, as its
+  // header gives it; 0 when unknown. Only shown to the user, never used for timing.
+  virtual uint64_t StreamLength(StreamHandle stream) {
+    (void)stream;
+    return 0;
+  }
+
   // Asks for a notice of this kind each time the stream passes the end of its file.
   virtual void ChannelSetEndNotice(StreamHandle stream, NoticeKind kind) = 0;
 };

@@ -81,6 +81,7 @@ void SwitchSection(Engine& engine) {
       engine.SectionCountdown = 200;
   }
   engine.InterludeKind = 0;
+  ++engine.SectionSwitches;
   engine.Events().SectionSwitched(engine.SectionPhase, engine.SectionCountdown);
 }
 

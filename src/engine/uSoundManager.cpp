@@ -37,6 +37,7 @@ bool TVoice::StartFound() {
   if (Found)
     return true;
   engine_.Events().VoiceMissing(name_);
+  engine_.NoteMissing(name_);
   SlotRef->SetIdle();
   engine_.DestroyVoice(this);
   return false;
@@ -70,6 +71,7 @@ void TVoice::StartLooped(uint16_t volume, uint16_t fadeIn, uint16_t hold, uint16
   FadeInTicks = fadeIn;
   FadeOutTicks = fadeOut;
   HoldTicks = hold;
+  Looped = true;
   audio.ChannelSetLoop(Stream, true);
   audio.ChannelSetVolume(Stream, 0.0f);
   SlideTarget = PercentToVolume(volume);
@@ -102,6 +104,7 @@ void TVoice::FadeOutOnce(uint16_t ticks) {
 void TVoice::Update() {
   if (!Found)
     return;
+  PassTicks += engine_.TickDelta;
   if (State == vsLoopPassed) {
     State = vsLoopPassSeen;
   } else if (State == vsLoopPassSeen) {
@@ -184,6 +187,8 @@ void TVoice::OnLoopEnd() {
     SavedState = State;
   SlotRef->SetLoopPassed();
   State = vsLoopPassed;
+  PassTicks = 0;
+  ++LoopPasses;
 }
 
 } // namespace orvalis

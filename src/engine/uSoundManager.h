@@ -69,6 +69,13 @@ public:
   float PausedVolume = 0.0f;
   float SlideTarget = 0.0f;
 
+  // For watchers only: the voice's number in the order voices were made, whether it loops,
+  // the ticks of its present pass and the passes completed.
+  uint64_t Serial = 0;
+  bool Looped = false;
+  uint32_t PassTicks = 0;
+  uint32_t LoopPasses = 0;
+
 private:
   void CreateStream();
   [[nodiscard]] bool StartFound(); // step 1 of both starts: false when the voice was destroyed

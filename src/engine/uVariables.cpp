@@ -21,6 +21,7 @@ uint32_t Engine::RandomBelow(uint32_t range) {
 TVoice* Engine::CreateVoice(const std::string& name, StemSlot& slot) {
   ActiveVoices.push_back(std::make_unique<TVoice>(*this, name, slot));
   TVoice* voice = ActiveVoices.back().get();
+  voice->Serial = ++voicesMade_;
   // The stem lies in the sub-folder named by the first four characters of its name, as it
   // is, with ".mp3" or with ".wav".
   const std::string folder = name.substr(0, 4);
@@ -33,6 +34,17 @@ TVoice* Engine::CreateVoice(const std::string& name, StemSlot& slot) {
     }
   }
   return voice;
+}
+
+void Engine::NoteMissing(const std::string& name) {
+  const int64_t now = clock_.NowNanoseconds();
+  std::erase_if(RecentlyMissing,
+                [&](const MissedStem& m) { return m.name == name || now - m.at >= 1'000'000'000; });
+  RecentlyMissing.push_back({name, now});
+}
+
+int64_t Engine::NowNanoseconds() const {
+  return clock_.NowNanoseconds();
 }
 
 void Engine::DestroyVoice(TVoice* voice) {

@@ -65,6 +65,18 @@ public:
   uint8_t PickerWrapped = 0;
   uint32_t RandomSeed = 0;
 
+  // Bookkeeping for whoever watches the engine (the stems view); nothing the engine does
+  // depends on it. SectionSwitches counts every SwitchSection; RecentlyMissing holds the
+  // stems found missing in the last second, oldest first.
+  struct MissedStem {
+    std::string name;
+    int64_t at; // clock nanoseconds
+  };
+  uint32_t SectionSwitches = 0;
+  std::vector<MissedStem> RecentlyMissing;
+  void NoteMissing(const std::string& name);
+  int64_t NowNanoseconds() const;
+
   // Stage bytes of the scripts, read by EngineTick's relabel steps.
   uint8_t LeisStage = 1;
   uint8_t MaStage = 0;
@@ -95,6 +107,7 @@ private:
   int64_t ticksCounted_ = 0;
   int64_t lastNow_ = 0;
   int64_t secondsCarry_ = 0;
+  uint64_t voicesMade_ = 0;
 };
 
 } // namespace orvalis

@@ -65,6 +65,7 @@ void Player::PlayButtonClick() {
   transportEnabled_ = true;
   engine_.SectionPhase = 1;
   engine_.TrackStarting = 1;
+  switchesAtPlay_ = engine_.SectionSwitches;
   currentTrack_ = row;
   if (!engine_.ActiveVoices.empty()) {
     engine_.SectionCountdown = 2;
@@ -74,6 +75,10 @@ void Player::PlayButtonClick() {
   }
   engine_.CurrentScript = tracks_.TrackScripts(row);
   tracks_.PrepareTrackStart(row);
+}
+
+bool Player::OpeningPlays() const {
+  return currentTrack_ >= 0 && engine_.SectionSwitches == switchesAtPlay_;
 }
 
 void Player::PauseButtonClick() {

@@ -65,6 +65,9 @@ public:
   bool StopEnabled() const { return transportEnabled_; }
   bool FrameTimerEnabled() const { return frameTimerEnabled_; }
   bool Paused() const { return !frameTimerEnabled_; }
+  // True from Play until the track's first section switch: the old track fades or the
+  // new one plays its opening.
+  bool OpeningPlays() const;
 
   // Called when the window is to be painted at once.
   std::function<void()> onRepaint;
@@ -96,6 +99,7 @@ private:
   int32_t currentTrack_ = -1;
   uint8_t advancePending_ = 0;
   int32_t volumePosition_ = kVolumeBarMax; // as last set and reported; the bar starts full
+  uint32_t switchesAtPlay_ = 0;
 };
 
 } // namespace orvalis

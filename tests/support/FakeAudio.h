@@ -45,6 +45,10 @@ public:
   bool ChannelIsSliding(StreamHandle stream) override;
   float ChannelGetVolume(StreamHandle stream) override;
   void ChannelSetEndNotice(StreamHandle stream, NoticeKind kind) override;
+  uint64_t StreamLength(StreamHandle stream) override {
+    const Stream* s = Find(stream);
+    return s ? static_cast<uint64_t>(s->length) : 0;
+  }
 
   // Plays every playing stream on by `frames` sample frames, posting the notices that fall
   // in them in the order of the sample that raised them.
