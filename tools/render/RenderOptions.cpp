@@ -10,8 +10,9 @@ namespace orvalis::render {
 
 const char* const kRenderUsage =
     "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
-    "                      [--auto-advance] [--out FILE] [--events FILE] [--progress]\n"
-    "                      [--at T:ACTION[,ACTION...]]... [--verbose]\n"
+    "                      [--auto-advance] [--out FILE] [--events FILE]\n"
+    "                      [--timeline FILE.svg] [--progress] [--at T:ACTION[,ACTION...]]...\n"
+    "                      [--verbose]\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
@@ -20,6 +21,7 @@ const char* const kRenderUsage =
     "  --auto-advance      move on to the next track as the player does\n"
     "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
     "  --events FILE       write the event log, one tab-separated line per event\n"
+    "  --timeline FILE     write the run as an SVG chart: a lane per stem, a bar per voice\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
     "  --at T:ACTION[,ACTION...]\n"
     "                      at time T, before that frame's engine tick, do in order what a\n"
@@ -106,6 +108,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.events = value();
     } else if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--timeline") {
+      options.timeline = value();
     } else if (arg == "--at") {
       options.inputs.push_back(ParseTimedInput(value()));
     } else if (arg == "--progress") {

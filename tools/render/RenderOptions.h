@@ -14,8 +14,9 @@ struct RenderOptions {
   std::string dataFolder; // empty: detect the game
   int64_t seconds = 180;  // simulated time to render
   bool autoAdvance = false;
-  std::string out;    // audio file; empty for none
-  std::string events; // event log; empty for none
+  std::string out;      // audio file; empty for none
+  std::string events;   // event log; empty for none
+  std::string timeline; // SVG lane chart; empty for none
   bool progress = false;
   bool progressGiven = false;
   bool verbose = false; // let the decoder libraries print their messages

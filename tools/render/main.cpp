@@ -14,6 +14,7 @@
 
 #include "RenderOptions.h"
 #include "SoundFile.h"
+#include "Timeline.h"
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
@@ -134,7 +135,7 @@ private:
 // and then, unless paused, EngineTick at ceil(k * 10^9 / 60) ns; after each frame exactly
 // 735 sample frames are mixed.
 void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
-            EventFile* events) {
+            EventFile* events, Timeline* timeline) {
   // Keeps what the decoder libraries print (mpg123 reports every damaged frame it meets) off
   // the terminal during the run.
   QuietStandardError quiet(!options.verbose);
@@ -184,11 +185,16 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
     } else {
       audio.Skip(kSamplesPerFrame);
     }
+    if (timeline) {
+      for (const std::string& line : log.Lines())
+        timeline->AddLogLine(line);
+      timeline->WatchVoices(k, engine);
+    }
     if (events) {
       for (const std::string& line : log.Lines())
         events->Add(line);
-      log.Clear();
     }
+    log.Clear();
     progress.Update(k, k + 1 == blocks);
   }
 }
@@ -228,18 +234,29 @@ int Main(const std::vector<std::string>& args) {
   // input.
   std::unique_ptr<SoundFile> sound;
   std::unique_ptr<EventFile> events;
+  std::unique_ptr<OutputFile> chartFile;
+  std::unique_ptr<Timeline> timeline;
   try {
     std::optional<OutputTarget> out;
     std::optional<OutputTarget> log;
+    std::optional<OutputTarget> chart;
     if (!options.out.empty())
       out = ResolveOutput(options.out);
     if (!options.events.empty())
       log = ResolveOutput(options.events);
-    for (std::optional<OutputTarget>* target : {&out, &log})
+    if (!options.timeline.empty())
+      chart = ResolveOutput(options.timeline);
+    for (std::optional<OutputTarget>* target : {&out, &log, &chart})
       if (*target)
         (*target)->stop = &stopSignal;
     if (out && log && SameOutput(*out, *log))
       return Fail(2, "--out and --events both name " + options.out);
+    if (chart && ((out && SameOutput(*out, *chart)) || (log && SameOutput(*log, *chart))))
+      return Fail(2, "--timeline names the file of another output: " + options.timeline);
+    if (chart) {
+      chartFile = std::make_unique<OutputFile>(*chart);
+      timeline = std::make_unique<Timeline>();
+    }
     if (out)
       sound = std::make_unique<SoundFile>(*out, options.seconds * 60 * kSamplesPerFrame);
     if (log)
@@ -251,16 +268,24 @@ int Main(const std::vector<std::string>& args) {
   }
 
   try {
-    Render(options, dataFolder, sound.get(), events.get());
-    // Both are finished before either replaces a file, so that a failure leaves neither.
+    Render(options, dataFolder, sound.get(), events.get(), timeline.get());
+    // All are finished before any replaces a file, so that a failure leaves none.
     if (sound)
       sound->Finish();
     if (events)
       events->Finish();
+    if (chartFile) {
+      const std::string svg = timeline->Svg(options.seconds * 60);
+      if (!chartFile->Write(svg.data(), svg.size()))
+        throw std::runtime_error(chartFile->ErrorText());
+      chartFile->Close();
+    }
     if (sound)
       sound->Commit();
     if (events)
       events->Commit();
+    if (chartFile)
+      chartFile->Commit();
   } catch (const std::exception& e) {
     return FailRun(1, e.what());
   }

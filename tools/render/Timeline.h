@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvalis {
+class Engine;
+}
+
+namespace orvalis::render {
+
+// The run as a lane chart: gathered from the event log's lines as they are written and
+// from the loop passes of the live voices after each frame, drawn as SVG at the end.
+class Timeline {
+public:
+  // One line of the event log (without its newline).
+  void AddLogLine(const std::string& line);
+  // Notes the loop passes the voices made in this frame.
+  void WatchVoices(int64_t frame, const Engine& engine);
+  // The chart of frames 0 .. frames.
+  std::string Svg(int64_t frames) const;
+
+private:
+  struct Bar {
+    std::string stem;
+    int64_t start = 0;
+    int64_t end = -1; // -1 while it sounds
+    bool looped = false;
+    double volume = 0.0; // 0 .. 1
+    int64_t fadeIn = 0;  // frames
+    int64_t fadeAt = -1; // the frame its fade-out was ordered
+    int64_t fadeLength = 0;
+    std::vector<int64_t> passes;
+  };
+  struct Band {
+    int64_t start;
+    int kind; // 0 opening, 1 section, 2 interlude
+  };
+  struct Mark {
+    int64_t frame;
+    std::string text;
+    bool user = false; // a user's action rather than the program's
+  };
+
+  Bar* OpenBar(const std::string& stem);
+
+  std::vector<Bar> bars_;
+  std::vector<Band> bands_;
+  std::vector<int64_t> bandEnds_; // plays and stops end a band
+  std::vector<Mark> missing_;
+  std::vector<Mark> labels_; // captions, plays, stops and the user's actions
+  std::map<uint64_t, uint32_t> passesSeen_;
+};
+
+} // namespace orvalis::render
