@@ -20,6 +20,7 @@ constexpr double kFolderHeight = 16.0;
 constexpr double kLabelRow = 14.0;
 constexpr int kLabelRows = 3;
 constexpr double kAxisHeight = 20.0;
+constexpr double kMinBarWidth = 1.5;
 
 const char* const kBandFill[] = {"#f3e6c8", "#dce8f5", "#e6e6e6"};
 const char* const kBandName[] = {"opening", "section", "interlude"};
@@ -247,7 +248,8 @@ std::string Timeline::Svg(int64_t frames) const {
     const double fadeShown =
         fadeEnd <= 0 ? 1.0
                      : std::clamp(1.0 - static_cast<double>(end - fadeStart) / fadeEnd, 0.0, 1.0);
-    const double xEnd = X(end);
+    // Even the shortest voice of a long run stays visible.
+    const double xEnd = std::max(X(end), x0 + kMinBarWidth);
     std::string points = N(x0) + "," + N(base) + " " + N(xIn) + "," + N(base - h) + " " + N(xFade) +
                          "," + N(base - h) + " " + N(xEnd) + "," + N(base - h * fadeShown) + " " +
                          N(xEnd) + "," + N(base);
@@ -261,7 +263,9 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Empty("polygon", {{"points", points},
                           {"fill", bar.looped ? "#2d6db5" : "#d0782a"},
                           {"fill-opacity", N(0.35 + 0.65 * bar.volume)}});
-    for (int64_t pass : bar.passes)
+    // Passes closer than a few pixels would only wash the bar out.
+    const bool passesShown = bar.passes.size() < 2 || X(bar.passes[1]) - X(bar.passes[0]) >= 4.0;
+    for (int64_t pass : passesShown ? bar.passes : std::vector<int64_t>{})
       svg.Empty("line", {{"x1", N(X(pass))},
                          {"x2", N(X(pass))},
                          {"y1", N(base - h)},
