@@ -1,0 +1,27 @@
+#include "player/ViewSettings.h"
+
+#include "platform/IniFile.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr const char* kSection = "Stems view";
+constexpr const char* kKey = "Shown";
+
+} // namespace
+
+bool LoadShowStems(const std::string& path) {
+  IniFile file(path);
+  file.Load();
+  return file.Get(kSection, kKey).value_or("0") == "1";
+}
+
+std::optional<std::string> SaveShowStems(const std::string& path, bool shown) {
+  IniFile file(path);
+  file.Load(); // an unreadable file makes Save fail, never overwrites it
+  file.Set(kSection, kKey, shown ? "1" : "0");
+  return file.Save();
+}
+
+} // namespace orvalis
