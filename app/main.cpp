@@ -20,6 +20,7 @@
 #include "player/Player.h"
 #include "player/TrackNames.h"
 #include "player/TrackNamesFile.h"
+#include "player/ViewSettings.h"
 #include "scripts/TrackTable.h"
 #include "ui/Application.h"
 #include "ui/CloseOnSignals.h"
@@ -129,12 +130,14 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   names.onChanged = [&] { SaveTrackNames(context.Env, player); };
 
   TForm2* about = nullptr;
-  TPlayerForm form(engine, player, names,
-                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, [&] { about->exec(); },
-                                      [&] { app.exit(0); }, nullptr,
-                                      [&] { return audio.OnDevice(); }});
+  TPlayerForm form(
+      engine, player, names,
+      TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, [&] { about->exec(); }, [&] { app.exit(0); },
+                         nullptr, [&] { return audio.OnDevice(); },
+                         [&](bool shown) { return SaveShowStems(context.Env, shown); }});
   form.show();
   form.FormCreate();
+  form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
   instance.onRaise = [&] { ShowAndActivate(form); };
   MediaControls controls(player);
   MprisService mpris(QDBusConnection::sessionBus(), controls, form);

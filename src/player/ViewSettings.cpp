@@ -24,4 +24,11 @@ std::optional<std::string> SaveShowStems(const std::string& path, bool shown) {
   return file.Save();
 }
 
+std::optional<std::string> SaveShowStems(const Environment& env, bool shown) {
+  const std::string path = LocalSettingsPath(env);
+  if (path.empty())
+    return "no folder for the stems view's setting: " + MissingFolderReason(env, "XDG_DATA_HOME");
+  return SaveShowStems(path, shown);
+}
+
 } // namespace orvalis

@@ -23,9 +23,11 @@
 
 #include "engine/uVariables.h"
 #include "player/Player.h"
+#include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
 #include "ui/FrameTimer.h"
 #include "ui/ProgramLook.h"
+#include "ui/StemsView.h"
 
 // The glyphs are compiled into this library; a static library must ask for them by name.
 static void InitGlyphResources() {
@@ -168,6 +170,8 @@ void TPlayerForm::BuildControls() {
   QuitItem = FileMenu->addAction("&Quit");
   OptionsMenu = menuBar()->addMenu("&Options");
   AutoAdvanceItem = OptionsMenu->addAction("&Auto advance");
+  ShowStemsItem = OptionsMenu->addAction("Show &stems");
+  StemsView = new StemsWindow(this, [this] { return TakeStemsSnapshot(engine_, player_); });
   HelpMenu = menuBar()->addMenu("&Help");
   AboutItem = HelpMenu->addAction("&About...");
   TrackMenu = new QMenu(this);
@@ -204,6 +208,9 @@ void TPlayerForm::WireEvents() {
   AutoAdvanceItem->setCheckable(true);
   connect(AutoAdvanceItem, &QAction::triggered, this,
           [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
+  ShowStemsItem->setCheckable(true);
+  connect(ShowStemsItem, &QAction::triggered, this, &TPlayerForm::ShowStemsItemClick);
+  StemsView->onClosed = [this] { ShowStemsItemClick(false); };
   connect(RenameItem, &QAction::triggered, this, &TPlayerForm::RenameItemClick);
   connect(RestoreNameItem, &QAction::triggered, this, [this] {
     try {
@@ -321,6 +328,25 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
 void TPlayerForm::EngineTick() {
   engine_.EngineTick();
   RefreshTransport();
+}
+
+void TPlayerForm::ShowStems(bool shown) {
+  ShowStemsItem->setChecked(shown);
+  if (shown && !StemsView->isVisible()) {
+    // Beside the main window, where there is room; the window manager has the last word.
+    StemsView->move(frameGeometry().topRight() + QPoint(8, 0));
+    StemsView->show();
+  } else if (!shown) {
+    StemsView->hide();
+  }
+}
+
+void TPlayerForm::ShowStemsItemClick(bool checked) {
+  ShowStems(checked);
+  if (!hooks_.saveShowStems)
+    return;
+  if (auto error = hooks_.saveShowStems(checked))
+    ShowError(*error);
 }
 
 void TPlayerForm::Refresh() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -17,6 +18,7 @@ namespace orvalis {
 
 class Engine;
 class FrameTimer;
+class StemsWindow;
 class Player;
 class TrackNames;
 
@@ -32,6 +34,8 @@ public:
     std::function<void(const std::string&)> showError; // a message box unless set
     // Whether the music reaches a sound device; unset, the title never says otherwise.
     std::function<bool()> soundDevice;
+    // Remembers whether the stems view is shown; returns a message when that fails.
+    std::function<std::optional<std::string>(bool)> saveShowStems;
   };
 
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -53,11 +57,16 @@ public:
   QMenu* HelpMenu = nullptr;
   QAction* QuitItem = nullptr;
   QAction* AutoAdvanceItem = nullptr;
+  QAction* ShowStemsItem = nullptr;
   QAction* AboutItem = nullptr;
   QMenu* TrackMenu = nullptr;
   QAction* RenameItem = nullptr;
   QAction* RestoreNameItem = nullptr;
   FrameTimer* Timer = nullptr;
+  StemsWindow* StemsView = nullptr; // a tool window, hidden until Options > Show stems
+
+  // Shows or hides the stems view and checks the menu item to match, without saving.
+  void ShowStems(bool shown);
 
   // Shows the player's state in the controls: the names, then the transport and the
   // volume. Every event ends here, so StateShown follows every change of the player.
@@ -81,6 +90,7 @@ private:
   void RenameItemClick();
   void ShowSoundDevice();
   void ShowError(const std::string& message);
+  void ShowStemsItemClick(bool checked);
   int RowAt(const QPoint& position) const;
   int ShownSelection() const; // the list's selected row, -1 when none
   bool ListKeyDown(int qtKey);

@@ -43,5 +43,16 @@ TEST(ViewSettings, AFailedWriteIsReported) {
   EXPECT_NE(error->find(path), std::string::npos);
 }
 
+TEST(ViewSettings, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows gives the folders from the shell, not from variables";
+#endif
+  StemFolder folder;
+  ASSERT_FALSE(SaveShowStems(Environment{{"HOME", folder.Path() + "home"}}, true));
+  EXPECT_TRUE(LoadShowStems(folder.Path() + "home/.local/share/Thandry/Orvalis/config.ini"));
+  EXPECT_EQ(SaveShowStems(Environment{}, true),
+            "no folder for the stems view's setting: neither XDG_DATA_HOME nor HOME is set");
+}
+
 } // namespace
 } // namespace orvalis::testing

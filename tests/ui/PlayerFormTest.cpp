@@ -47,8 +47,15 @@ struct PlayerFormTest : ::testing::Test {
                                       },
                                       nullptr, nullptr,
                                       [this](const std::string& m) { errors.push_back(m); },
-                                      [this] { return onDevice; }}};
+                                      [this] { return onDevice; },
+                                      [this](bool shown) -> std::optional<std::string> {
+                                        stemsSaves.push_back(shown);
+                                        if (failSave)
+                                          return "cannot write /x/config.ini";
+                                        return std::nullopt;
+                                      }}};
   std::vector<std::string> errors;
+  std::vector<bool> stemsSaves;
 };
 
 TEST_F(PlayerFormTest, StartsStoppedWithNothingSelected) {
@@ -270,7 +277,8 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   std::vector<std::string> errors;
   TPlayerForm form{h.engine, h.player, names,
                    TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, nullptr, nullptr,
-                                      [&](const std::string& m) { errors.push_back(m); }, nullptr}};
+                                      [&](const std::string& m) { errors.push_back(m); }, nullptr,
+                                      nullptr}};
   form.FormCreate();
   form.show();
   h.player.SelectRow(3);
@@ -302,8 +310,9 @@ TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {
     TrackHarness h;
     TrackNames names{h.player};
     int saves = 0;
-    TPlayerForm form{h.engine, h.player, names,
-                     TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr, nullptr}};
+    TPlayerForm form{
+        h.engine, h.player, names,
+        TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr, nullptr, nullptr}};
     form.FormCreate();
     form.show();
     const CloseOnSignals closeOnSignals(&form);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+
+#include <optional>
+
+#include "TrackHarness.h"
+#include "player/StemsSnapshot.h"
+#include "player/TrackNames.h"
+#include "ui/StemsView.h"
+#include "ui/uPlayer.h"
+
+namespace orvalis::testing {
+namespace {
+
+struct StemsViewTest : ::testing::Test {
+  StemsViewTest() {
+    h.AddAllStems(4.0, 20.0, {}, {"MA_M2_seagull2"});
+    form.FormCreate();
+    form.show();
+  }
+  // Runs frames as the frame timer would, letting the view's own timer fire in between.
+  void RunSeconds(double seconds) {
+    for (int64_t k = 0; k < static_cast<int64_t>(seconds * 60); ++k) {
+      h.RunFrames(1);
+      if (k % 2 == 0)
+        QApplication::processEvents();
+    }
+  }
+  QString Cell(int row, int column) const {
+    return form.StemsView->Model->index(row, column).data().toString();
+  }
+
+  TrackHarness h;
+  TrackNames names{h.player};
+  std::vector<bool> saves;
+  TPlayerForm form{h.engine, h.player, names,
+                   TPlayerForm::Hooks{nullptr, nullptr, nullptr, [](const std::string&) {}, nullptr,
+                                      [this](bool shown) -> std::optional<std::string> {
+                                        saves.push_back(shown);
+                                        return std::nullopt;
+                                      }}};
+};
+
+TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
+  EXPECT_FALSE(form.StemsView->isVisible());
+  EXPECT_FALSE(form.StemsView->Watching());
+  h.player.SelectRow(10);
+  h.player.PlayButtonClick();
+  RunSeconds(1);
+  form.ShowStemsItem->trigger();
+  EXPECT_TRUE(form.ShowStemsItem->isChecked());
+  EXPECT_TRUE(form.StemsView->isVisible());
+  EXPECT_TRUE(form.StemsView->Watching());
+  EXPECT_EQ(saves, std::vector<bool>{true});
+
+  // Over two minutes of MA_M2 the rows follow the snapshot: the same lanes in the same
+  // order, with what each cell shows.
+  size_t checked = 0;
+  for (int second = 0; second < 120; ++second) {
+    RunSeconds(1);
+    form.StemsView->Refresh();
+    const StemsSnapshot snapshot = TakeStemsSnapshot(h.engine, h.player);
+    ASSERT_EQ(form.StemsView->Model->rowCount(), static_cast<int>(snapshot.lanes.size()));
+    for (size_t i = 0; i < snapshot.lanes.size(); ++i) {
+      const StemLane& lane = snapshot.lanes[i];
+      const int row = static_cast<int>(i);
+      EXPECT_EQ(Cell(row, StemsModel::cStem).toStdString(), lane.stem);
+      EXPECT_EQ(Cell(row, StemsModel::cState).toStdString(), LaneStateText(lane.state));
+      if (lane.state != LaneState::Missing) {
+        EXPECT_EQ(Cell(row, StemsModel::cPlay), lane.looped ? "loop" : "once");
+      }
+      ++checked;
+    }
+    EXPECT_EQ(form.StemsView->TrackLabel->text(), "MA_M2 (row 10)");
+    EXPECT_TRUE(form.StemsView->StageLabel->text().startsWith(StageText(snapshot.stage)));
+  }
+  EXPECT_GT(checked, 120u);
+
+  form.StemsView->close();
+  EXPECT_FALSE(form.StemsView->isVisible());
+  EXPECT_FALSE(form.StemsView->Watching());
+  EXPECT_FALSE(form.ShowStemsItem->isChecked());
+  EXPECT_EQ(saves, (std::vector<bool>{true, false}));
+}
+
+TEST_F(StemsViewTest, ALaneKeepsItsRowWhileItsVoiceLives) {
+  h.player.SelectRow(10);
+  h.player.PlayButtonClick();
+  form.ShowStems(true);
+  EXPECT_TRUE(saves.empty()); // shown from the settings, not saved again
+  RunSeconds(2);
+  form.StemsView->Refresh();
+  ASSERT_GE(form.StemsView->Model->rowCount(), 1);
+  const uint64_t first = form.StemsView->Model->Lanes()[0].voice;
+  for (int second = 0; second < 60; ++second) {
+    RunSeconds(1);
+    form.StemsView->Refresh();
+    const auto& lanes = form.StemsView->Model->Lanes();
+    ASSERT_FALSE(lanes.empty());
+    EXPECT_EQ(lanes[0].voice, first); // the pad holds the top row
+    for (size_t i = 1; i < lanes.size(); ++i) {
+      if (lanes[i].voice != 0) {
+        EXPECT_LT(lanes[i - 1].voice, lanes[i].voice);
+      }
+    }
+  }
+}
+
+TEST_F(StemsViewTest, TheMenuItemHidesTheView) {
+  form.ShowStemsItem->trigger();
+  ASSERT_TRUE(form.StemsView->Watching());
+  form.ShowStemsItem->trigger();
+  EXPECT_FALSE(form.StemsView->isVisible());
+  EXPECT_FALSE(form.StemsView->Watching());
+  EXPECT_EQ(saves, (std::vector<bool>{true, false}));
+}
+
+} // namespace
+} // namespace orvalis::testing
