@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures the program under Xvfb on SDL's dummy audio driver: start-up time to the window
 # shown (10 starts), then, stopped for 20 s and playing MA_M2 for 60 s: CPU, wake-ups per
-# second of every thread (voluntary and forced context switches), and VmRSS. With PULSE=1
-# the sound goes to a PulseAudio server of its own (user mode, a null sink, installed when
-# missing), whose CPU and wake-ups are reported too.
+# second of every thread (voluntary and forced context switches), and VmRSS; once with the
+# stems view closed and once open. With PULSE=1 the sound goes to a PulseAudio server of its
+# own (user mode, a null sink, installed when missing), whose CPU and wake-ups are reported
+# too.
 # Usage: [PULSE=1] bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from
 # orvalis-demo-data will do; PROGRAM defaults to build/release/app/orvalis, so an older
 # build can be measured too)
@@ -22,7 +23,7 @@ server=""
 trap 'kill $xvfb $server 2>/dev/null; rm -rf "$work"' EXIT
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
-export HOME=$work XDG_RUNTIME_DIR=$work
+export HOME=$work XDG_RUNTIME_DIR=$work XDG_DATA_HOME=$work/.local/share
 if [ "${PULSE:-0}" = 1 ]; then
   command -v pulseaudio >/dev/null || apt-get install -y -qq pulseaudio >/dev/null
   pulseaudio --daemonize=no --exit-idle-time=-1 -n --load="module-null-sink sink_name=null" \
@@ -82,26 +83,34 @@ measure() {
     END { printf "  wake-ups: %.1f /s in all\n", total }'
 }
 
-"$bin" --data-folder "$data" >/dev/null 2>&1 &
-pid=$!
-until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null | head -1) &&
-  [ -n "$window" ]; do
-  sleep 0.05
-done
-sleep 2
-measure "stopped" 20
-# Row 10 is MA_M2 of rows 0..26: Down to the last row whatever is selected (with nothing
-# selected, Up does nothing), sixteen rows up, and play.
-for i in $(seq 40); do xdotool key --window "$window" Down; done
-for i in $(seq 16); do xdotool key --window "$window" Up; done
-xdotool key --window "$window" Return
-for i in $(seq 50); do
-  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_' && break
-  sleep 0.1
-done
-if ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_'; then
-  echo "error: MA_M2 does not play (no MA_M2 stem is open)" >&2
-  exit 1
-fi
-measure "playing MA_M2" 60
-kill "$pid"; wait "$pid" 2>/dev/null || true
+# One session: start, 20 s stopped, then MA_M2 for 60 s; the stems view as the settings
+# file says ($1 names it).
+session() {
+  "$bin" --data-folder "$data" >/dev/null 2>&1 &
+  pid=$!
+  until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null | head -1) &&
+    [ -n "$window" ]; do
+    sleep 0.05
+  done
+  sleep 2
+  measure "stopped, stems view $1" 20
+  # Row 10 is MA_M2 of rows 0..26: Down to the last row whatever is selected (with nothing
+  # selected, Up does nothing), sixteen rows up, and play.
+  for i in $(seq 40); do xdotool key --window "$window" Down; done
+  for i in $(seq 16); do xdotool key --window "$window" Up; done
+  xdotool key --window "$window" Return
+  for i in $(seq 50); do
+    ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_' && break
+    sleep 0.1
+  done
+  if ! ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/MA_M2_'; then
+    echo "error: MA_M2 does not play (no MA_M2 stem is open)" >&2
+    exit 1
+  fi
+  measure "playing MA_M2, stems view $1" 60
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+session closed
+mkdir -p "$work/.local/share/Thandry/Orvalis"
+printf '[Stems view]\nShown=1\n' >"$work/.local/share/Thandry/Orvalis/config.ini"
+session open

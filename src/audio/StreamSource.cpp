@@ -52,8 +52,9 @@ bool StreamSource::Setup(SNDFILE* file, const SF_INFO& info, bool resample) {
     return false;
   channels_ = static_cast<uint32_t>(info.channels);
   rate_ = static_cast<uint32_t>(info.samplerate);
-  if (info.frames > 0)
-    headerLength_ = static_cast<uint64_t>(info.frames) * kMixRate / rate_;
+  if (info.frames > 0) // rounded to the nearest, as a pass's length is
+    headerLength_ =
+        (static_cast<uint64_t>(info.frames) * kMixRate * 2 + rate_) / (uint64_t{rate_} * 2);
   const uint32_t readFrames = std::max(1u, kReadSamples / channels_);
   fileFrames_.resize(size_t{readFrames} * channels_);
   if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)

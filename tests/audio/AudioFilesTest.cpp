@@ -92,6 +92,11 @@ TEST_F(AudioFiles, EveryPassLastsTheDecodedLengthAt44100) {
     const int64_t length = (decoded * 44100 * 2 + c.rate) / (int64_t{c.rate} * 2);
     const StreamHandle stream = audio.StreamCreateFile(path);
     ASSERT_NE(stream, 0u);
+    // The length shown to the user comes from the header: exact for WAV, within an MPEG
+    // frame for MP3.
+    const bool mp3 = (c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+    EXPECT_NEAR(static_cast<double>(audio.StreamLength(stream)), static_cast<double>(length),
+                mp3 ? 1152.0 : 0.0);
     EXPECT_EQ(NoticeSamples(stream, true, 3 * length + 10),
               (std::vector<int64_t>{length - 1, 2 * length - 1, 3 * length - 1}));
     audio.StreamFree(stream);
