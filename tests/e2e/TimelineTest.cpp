@@ -134,9 +134,9 @@ TEST_P(Timeline, DrawsEveryVoiceOfTheLog) {
     stems.insert(voice.stem);
   EXPECT_EQ(Count(run.svg, "class=\"lane\""), stems.size());
   EXPECT_EQ(BarsOfSvg(run.svg), voices);
-  EXPECT_EQ(Count(run.svg, "<title>"), Count(run.svg, "class=\"bar ") +
-                                           Count(run.svg, "class=\"band ") +
-                                           Count(run.log, "\tmissing\t"));
+  EXPECT_EQ(Count(run.svg, "<title>"),
+            Count(run.svg, "class=\"bar ") + Count(run.svg, "class=\"band ") +
+                Count(run.svg, "class=\"paused\"") + Count(run.log, "\tmissing\t"));
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, Timeline,
@@ -145,6 +145,21 @@ INSTANTIATE_TEST_SUITE_P(E2e, Timeline,
                                            ChartCase{"LI_THEME_Full", "90s", "5400", false},
                                            ChartCase{"LEIS_SAAV1", "2m", "7200", false}),
                          [](const auto& info) { return std::string(info.param.track); });
+
+// The user's actions of a run are labelled where they happened; a pause is a band of its
+// own from the pause to the resume.
+TEST(TimelineOutput, MarksTheUsersActions) {
+  const fs::path dir = ScratchFolder();
+  const Outputs run = Render(dir,
+                             {"--track", "MA_M2", "--duration", "2m", "--at", "30s:pause", "--at",
+                              "40s:pause", "--at", "50s:volume:5000"},
+                             true);
+  EXPECT_NE(run.log.find("1800\tpause"), std::string::npos);
+  for (const char* label : {">pause<", ">resume<", ">volume 5000<"})
+    EXPECT_EQ(Count(run.svg, label), 1u) << label;
+  EXPECT_EQ(Count(run.svg, "class=\"paused\""), 1u);
+  EXPECT_NE(run.svg.find("<title>paused 0:30.0 - 0:40.0</title>"), std::string::npos);
+}
 
 TEST(TimelineOutput, LeavesTheLogAndTheSoundAsTheyAre) {
   const fs::path dir = ScratchFolder();

@@ -124,6 +124,10 @@ void Timeline::AddLogLine(const std::string& line) {
   } else if (kind == "caption") {
     labels_.push_back({frame, f.size() >= 3 ? f[2] : ""});
   } else {
+    if (kind == "pause")
+      pauses_.emplace_back(frame, -1);
+    if (kind == "resume" && !pauses_.empty() && pauses_.back().second < 0)
+      pauses_.back().second = frame;
     std::string text = kind;
     for (size_t i = 2; i < f.size(); ++i)
       text += " " + f[i];
@@ -275,6 +279,24 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Close();
   }
   svg.Close();
+
+  // Paused stretches, over the bars: nothing sounds while the clock stands still.
+  if (!pauses_.empty()) {
+    svg.Open("g", {{"class", "pauses"}});
+    for (const auto& [from, to] : pauses_) {
+      const int64_t end = to < 0 ? frames : to;
+      svg.Open("rect", {{"class", "paused"},
+                        {"x", N(X(from))},
+                        {"y", N(top)},
+                        {"width", N(std::max(X(end) - X(from), kMinBarWidth))},
+                        {"height", N(bottom - top)},
+                        {"fill", "#7a2ca0"},
+                        {"fill-opacity", "0.15"}});
+      svg.Text("title", {}, "paused " + TimeText(from) + " - " + TimeText(end));
+      svg.Close();
+    }
+    svg.Close();
+  }
 
   // Missing stems on a row of their own.
   if (!missing_.empty()) {

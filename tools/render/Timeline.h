@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvalis {
@@ -50,7 +51,8 @@ private:
   std::vector<Band> bands_;
   std::vector<int64_t> bandEnds_; // plays and stops end a band
   std::vector<Mark> missing_;
-  std::vector<Mark> labels_; // captions, plays, stops and the user's actions
+  std::vector<Mark> labels_;                        // captions, plays, stops and the user's actions
+  std::vector<std::pair<int64_t, int64_t>> pauses_; // from pause to resume (or -1)
   std::map<uint64_t, uint32_t> passesSeen_;
 };
 
