@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace orvalis {
 
@@ -20,11 +19,10 @@ namespace {
 
 constexpr int kRefreshMs = 34; // at most 30 times a second
 
+// Whole seconds, so that a holding voice's row changes once a second, not at every
+// refresh.
 QString Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%04.1f", static_cast<int>(seconds) / 60,
-                std::fmod(seconds, 60.0));
-  return text;
+  return QString::fromStdString(MinutesSeconds(static_cast<uint32_t>(std::max(seconds, 0.0))));
 }
 
 bool SameCells(const StemLane& a, const StemLane& b, int column) {
@@ -34,8 +32,8 @@ bool SameCells(const StemLane& a, const StemLane& b, int column) {
   case StemsModel::cVolume:
     return std::lround(a.volume * 100) == std::lround(b.volume * 100);
   case StemsModel::cPass:
-    return std::lround(a.passTime * 10) == std::lround(b.passTime * 10) &&
-           std::lround(a.passLength * 10) == std::lround(b.passLength * 10);
+    return Seconds(a.passTime) == Seconds(b.passTime) &&
+           Seconds(a.passLength) == Seconds(b.passLength);
   case StemsModel::cLoops:
     return a.loopPasses == b.loopPasses;
   default:
