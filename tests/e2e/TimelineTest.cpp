@@ -173,6 +173,17 @@ TEST(TimelineOutput, LeavesTheLogAndTheSoundAsTheyAre) {
   EXPECT_FALSE(charted.svg.empty());
 }
 
+// The chart alone is output enough for a run.
+TEST(TimelineOutput, IsWrittenWithoutTheOtherOutputs) {
+  const fs::path dir = ScratchFolder();
+  const ToolResult result = RunTool(ORVALIS_RENDER,
+                                    {"--track", "MENU", "--duration", "90s", "--data-folder",
+                                     E2E_DEMO_DIR, "--timeline", (dir / "menu.svg").string()},
+                                    dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(ReadBytes(dir / "menu.svg").find("</svg>"), std::string::npos);
+}
+
 TEST(TimelineOutput, MatchesTheKeptChart) {
   const fs::path dir = ScratchFolder();
   const Outputs run = Render(dir, {"--track", "MA_M2", "--duration", "3m"}, true);

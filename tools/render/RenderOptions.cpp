@@ -127,8 +127,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     throw std::invalid_argument("--track is required (see --help)");
   for (const TimedInput& input : options.inputs)
     CheckInsideRun(input, options.seconds * 60);
-  if (options.out.empty() && options.events.empty())
-    throw std::invalid_argument("nothing to write: give --out, --events or both");
+  if (options.out.empty() && options.events.empty() && options.timeline.empty())
+    throw std::invalid_argument("nothing to write: give --out, --events or --timeline");
   return options;
 }
 
