@@ -68,6 +68,7 @@ public:
   // True from Play until the track's first section switch: the old track fades or the
   // new one plays its opening.
   bool OpeningPlays() const;
+  const TrackTable& Tracks() const { return tracks_; }
 
   // Called when the window is to be painted at once.
   std::function<void()> onRepaint;

@@ -4,6 +4,7 @@
 
 #include "engine/uVariables.h"
 #include "player/Player.h"
+#include "scripts/TrackTable.h"
 
 namespace orvalis {
 
@@ -58,6 +59,7 @@ StemsSnapshot TakeStemsSnapshot(Engine& engine, const Player& player) {
     StemLane lane;
     lane.voice = voice->Serial;
     lane.stem = voice->Name();
+    lane.group = player.Tracks().GroupOf(snapshot.row, lane.stem);
     lane.looped = voice->Looped;
     lane.state = StateOf(*voice, paused);
     lane.volume = audio.ChannelGetVolume(voice->Stream);
@@ -72,6 +74,7 @@ StemsSnapshot TakeStemsSnapshot(Engine& engine, const Player& player) {
       continue;
     StemLane lane;
     lane.stem = missed.name;
+    lane.group = player.Tracks().GroupOf(snapshot.row, lane.stem);
     lane.state = LaneState::Missing;
     snapshot.lanes.push_back(std::move(lane));
   }

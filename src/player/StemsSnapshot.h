@@ -18,6 +18,7 @@ enum class LaneState : uint8_t { FadingIn, Holding, FadingOut, Paused, Missing }
 struct StemLane {
   uint64_t voice = 0; // the voice's serial number; 0 for a missing stem
   std::string stem;
+  std::string group; // the script's group of the stem; empty for a stem on its own
   bool looped = false;
   LaneState state = LaneState::Holding;
   float volume = 0.0f; // 0 .. 1

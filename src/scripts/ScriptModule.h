@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "scripts/StemGroups.h"
 #include "scripts/Stems.h"
 
 namespace orvalis {
@@ -20,6 +21,9 @@ public:
   // a module keeps its stems in one table and its slots in one array beside it.
   virtual std::span<const Stem> Stems() const = 0;
   virtual std::span<const StemSlot> Slots() const = 0;
+  // The stem groups the module's pickers serve, in table order and covering the table;
+  // empty for a module that plays its stems without groups.
+  virtual std::span<const NamedGroup> Groups() const { return {}; }
 };
 
 } // namespace orvalis

@@ -38,6 +38,23 @@ constexpr size_t End(StemGroup group) {
   return group.first + group.count;
 }
 
+// A group as whoever shows what plays names it.
+struct NamedGroup {
+  const char* name;
+  StemGroup group;
+};
+
+// True when the groups cover rows 0 .. size - 1 in order, each once.
+constexpr bool Partitions(std::span<const NamedGroup> groups, size_t size) {
+  size_t next = 0;
+  for (const NamedGroup& named : groups) {
+    if (named.group.first != next || named.group.count == 0)
+      return false;
+    next = End(named.group);
+  }
+  return next == size;
+}
+
 // A picker's delay range, in ticks.
 struct DelayRange {
   uint16_t min;

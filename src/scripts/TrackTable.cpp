@@ -1,5 +1,6 @@
 #include "scripts/TrackTable.h"
 
+#include <algorithm>
 #include <set>
 #include <span>
 #include <string>
@@ -78,6 +79,41 @@ std::function<void()> TrackTable::TrackScripts(int32_t row) const {
 void TrackTable::PrepareTrackStart(int32_t row) {
   if (ScriptModule* module = ModuleOf(row))
     module->PrepareTrackStart(row);
+}
+
+namespace {
+
+// The group of the module's table that holds `stem`; nullptr when none does.
+const NamedGroup* GroupIn(const ScriptModule& module, const std::string& stem) {
+  const std::span<const Stem> stems = module.Stems();
+  for (const NamedGroup& named : module.Groups())
+    for (size_t i = named.group.first; i < End(named.group) && i < stems.size(); ++i)
+      if (stem == stems[i].name)
+        return &named;
+  return nullptr;
+}
+
+bool Holds(std::span<const char* const> names, const std::string& stem) {
+  return std::find(names.begin(), names.end(), stem) != names.end();
+}
+
+} // namespace
+
+std::string TrackTable::GroupOf(int32_t row, const std::string& stem) const {
+  const NamedGroup* named = nullptr;
+  if (const ScriptModule* module = ModuleOf(row))
+    named = GroupIn(*module, stem);
+  if (!named) {
+    if (Holds(InterludeNamesV, stem))
+      return "interlude V";
+    if (Holds(InterludeNamesB, stem))
+      return "interlude B";
+    if (Holds(InterludeNamesD, stem))
+      return "interlude D";
+  }
+  for (size_t i = 0; !named && i < modules_.size(); ++i)
+    named = GroupIn(*modules_[i], stem);
+  return named && named->group.count > 1 ? named->name : "";
 }
 
 std::vector<Stem> TrackTable::AllStems() const {

@@ -35,6 +35,10 @@ public:
   void PrepareTrackStart(int32_t row);
   // Every stem any script or interlude can ask for, each name once.
   std::vector<Stem> AllStems() const;
+  // The name of the group of more than one stem that holds `stem`: in the row's module if
+  // it plays the stem there, else in an interlude set or the first module that has it.
+  // Empty for a stem that is a group of its own.
+  std::string GroupOf(int32_t row, const std::string& stem) const;
   // The modules, for tests that look at every slot.
   const std::vector<std::unique_ptr<ScriptModule>>& Modules() const { return modules_; }
 

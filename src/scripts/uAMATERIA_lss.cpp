@@ -33,6 +33,35 @@ constexpr StemGroup kM3Melody = After(kM3Pads, 3);
 constexpr StemGroup kM3Perc = After(kM3Melody, 3);
 constexpr StemGroup kM3Accent = After(kM3Perc, 4);
 static_assert(End(kM3Accent) == uAMATERIA_lss::kStemCount);
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"opening", kOpening},
+    {"theme pair", kThemePair},
+    {"theme pad2", kThemePad2},
+    {"theme bass", kThemeBass},
+    {"theme ostinato", kThemeOstinato},
+    {"theme accent", kThemeAccent},
+    {"theme harp", kThemeHarp},
+    {"theme perc", kThemePerc},
+    {"theme melody", kThemeMelody},
+    {"m1 pad", kM1Pad},
+    {"m1 melody", kM1Melody},
+    {"m1 stinger", kM1Stinger},
+    {"m1 metal", kM1Metal},
+    {"m1 hit", kM1Hit},
+    {"m1 squeal", kM1Squeal},
+    {"m2 pad", kM2Pad},
+    {"m2 ostinato", kM2Ostinato},
+    {"m2 seagull", kM2Seagull},
+    {"m2 belltree", kM2Belltree},
+    {"m2 melody a", kM2MelodyA},
+    {"m2 melody b", kM2MelodyB},
+    {"m3 pads", kM3Pads},
+    {"m3 melody", kM3Melody},
+    {"m3 perc", kM3Perc},
+    {"m3 accent", kM3Accent},
+});
+static_assert(Partitions(kGroups, uAMATERIA_lss::kStemCount));
 
 constexpr StemGroup kThemePad1 = Nth(kThemePair, 0);
 constexpr StemGroup kThemeGhost = Nth(kThemePair, 1);
@@ -143,6 +172,10 @@ uAMATERIA_lss::uAMATERIA_lss(Engine& engine)
 
 std::span<const Stem> uAMATERIA_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uAMATERIA_lss::Groups() const {
+  return kGroups;
 }
 
 void uAMATERIA_lss::PrepareTrackStart(int32_t row) {

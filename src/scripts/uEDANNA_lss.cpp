@@ -119,6 +119,32 @@ constexpr auto kStems = std::to_array<Stem>({
 });
 static_assert(kStems.size() == uEDANNA_lss::kStemCount);
 static_assert(End(kM3Accent) == kStems.size());
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"opening", kOpening},
+    {"theme pad1", kThemePad1},
+    {"rhythm", kRhythm},
+    {"wail", kWail},
+    {"pad2", kPad2},
+    {"pipe", kPipe},
+    {"melody a", kMelodyA},
+    {"melody b", kMelodyB},
+    {"m1 pad", kM1Pad},
+    {"m1 ostinato", kM1Ostinato},
+    {"m1 accent", kM1Accent},
+    {"m1 melody", kM1Melody},
+    {"m2 pad", kM2Pad},
+    {"m2 groove", kM2Groove},
+    {"m2 stinger", kM2Stinger},
+    {"m2 sfx", kM2Sfx},
+    {"m2 melody", kM2Melody},
+    {"m3 pad", kM3Pad},
+    {"m3 bells1", kM3Bells1},
+    {"m3 bells2", kM3Bells2},
+    {"m3 bells3", kM3Bells3},
+    {"m3 accent", kM3Accent},
+});
+static_assert(Partitions(kGroups, uEDANNA_lss::kStemCount));
 
 constexpr ThemeConfig kTheme{2, &kStems[kOpening.first], 202, 202, 14, 13};
 
@@ -130,6 +156,10 @@ uEDANNA_lss::uEDANNA_lss(Engine& engine)
 
 std::span<const Stem> uEDANNA_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uEDANNA_lss::Groups() const {
+  return kGroups;
 }
 
 void uEDANNA_lss::PrepareTrackStart(int32_t row) {

@@ -25,6 +25,7 @@ public:
   void Run() override;
   void PrepareTrackStart(int32_t row) override;
   std::span<const Stem> Stems() const override;
+  std::span<const NamedGroup> Groups() const override;
   std::span<const StemSlot> Slots() const override { return slots_; }
 
   // LI_THEME: wail-group stems still to play before a melody series may run, and the

@@ -71,6 +71,20 @@ constexpr auto kStems = std::to_array<Stem>({
 });
 static_assert(kStems.size() == uLEIS_lss::kStemCount);
 static_assert(End(kPizz) == kStems.size());
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"saav1", kSaav1},
+    {"saav2 pad", kSaav2Pad},
+    {"vox", kVox},
+    {"wf", kWf},
+    {"stng", kStng},
+    {"music pad2", kMusicPad2},
+    {"rhythm", kRhythm},
+    {"pipe", kPipe},
+    {"motif", kMotif},
+    {"pizz", kPizz},
+});
+static_assert(Partitions(kGroups, uLEIS_lss::kStemCount));
 
 } // namespace
 
@@ -78,6 +92,10 @@ uLEIS_lss::uLEIS_lss(Engine& engine) : engine_(engine), steps_(engine, kStems, s
 
 std::span<const Stem> uLEIS_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uLEIS_lss::Groups() const {
+  return kGroups;
 }
 
 void uLEIS_lss::PrepareTrackStart(int32_t row) {

@@ -25,6 +25,7 @@ public:
   void Run() override;
   void PrepareTrackStart(int32_t row) override;
   std::span<const Stem> Stems() const override;
+  std::span<const NamedGroup> Groups() const override;
   std::span<const StemSlot> Slots() const override { return slots_; }
 
   uint8_t LeisSaavMode = 1; // 1: the LEIS_SAAV bodies (rows 1, 2); 0: LEIS_MUSIC (row 5)

@@ -51,6 +51,15 @@ constexpr auto kStems = std::to_array<Stem>({
 });
 static_assert(kStems.size() == uNARAYAN_lss::kStemCount);
 static_assert(End(kMelody) == kStems.size());
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"pad", kPad},
+    {"hit", kHit},
+    {"stinger", kStinger},
+    {"orchestra", kOrchestra},
+    {"melody", kMelody},
+});
+static_assert(Partitions(kGroups, uNARAYAN_lss::kStemCount));
 
 } // namespace
 
@@ -58,6 +67,10 @@ uNARAYAN_lss::uNARAYAN_lss(Engine& engine) : engine_(engine), steps_(engine, kSt
 
 std::span<const Stem> uNARAYAN_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uNARAYAN_lss::Groups() const {
+  return kGroups;
 }
 
 // Without auto-advance the phase only toggles (720 s at 0, 200 s at 1): nothing fades and

@@ -24,6 +24,7 @@ public:
   void Run() override;
   void PrepareTrackStart(int32_t) override {}
   std::span<const Stem> Stems() const override;
+  std::span<const NamedGroup> Groups() const override;
   std::span<const StemSlot> Slots() const override { return slots_; }
 
 private:

@@ -41,6 +41,16 @@ constexpr auto kStems = std::to_array<Stem>({
 });
 static_assert(kStems.size() == uOBSERVATORY_lss::kStemCount);
 static_assert(End(kAccent) == kStems.size());
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"saav pad", kSaavPad},
+    {"drum", kDrum},
+    {"melody", kMelody},
+    {"rhythm", kRhythm},
+    {"os pad", kOsPad},
+    {"accent", kAccent},
+});
+static_assert(Partitions(kGroups, uOBSERVATORY_lss::kStemCount));
 
 } // namespace
 
@@ -49,6 +59,10 @@ uOBSERVATORY_lss::uOBSERVATORY_lss(Engine& engine)
 
 std::span<const Stem> uOBSERVATORY_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uOBSERVATORY_lss::Groups() const {
+  return kGroups;
 }
 
 void uOBSERVATORY_lss::PrepareTrackStart(int32_t row) {

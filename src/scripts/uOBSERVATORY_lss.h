@@ -23,6 +23,7 @@ public:
   void Run() override;
   void PrepareTrackStart(int32_t row) override;
   std::span<const Stem> Stems() const override;
+  std::span<const NamedGroup> Groups() const override;
   std::span<const StemSlot> Slots() const override { return slots_; }
 
   uint8_t LeofSaavMode = 0; // 1: the LEOF_SAAV body (row 3); 0: LEOF_OS_MUSIC (row 4)

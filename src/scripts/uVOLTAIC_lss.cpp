@@ -127,6 +127,18 @@ constexpr auto kStems = std::to_array<Stem>({
 });
 static_assert(kStems.size() == uVOLTAIC_lss::kStemCount);
 static_assert(End(kM3Melody) == kStems.size());
+// The groups in table order, named for whoever shows what plays.
+constexpr auto kGroups = std::to_array<NamedGroup>({
+    {"opening", kOpening},       {"theme pad", kThemePad},    {"theme stinger", kThemeStinger},
+    {"theme thud", kThemeThud},  {"melody a", kMelodyA},      {"melody b", kMelodyB},
+    {"m1 pad", kM1Pad},          {"m1 bowl", kM1Bowl},        {"m1 melody", kM1Melody},
+    {"m1 strings", kM1Strings},  {"m2 pad1", kM2Pad1},        {"m2 thud", kM2Thud},
+    {"m2 pad2", kM2Pad2},        {"m2 stinger", kM2Stinger},  {"m2 series a", kM2SeriesA},
+    {"m2 series b", kM2SeriesB}, {"m2 series c", kM2SeriesC}, {"m3 pad", kM3Pad},
+    {"m3 loop", kM3Loop},        {"m3 accent", kM3Accent},    {"m3 noise", kM3Noise},
+    {"m3 melody", kM3Melody},
+});
+static_assert(Partitions(kGroups, uVOLTAIC_lss::kStemCount));
 
 constexpr ThemeConfig kTheme{1, &kStems[kOpening.first], 190, 200, 20, 19};
 
@@ -147,6 +159,10 @@ uVOLTAIC_lss::uVOLTAIC_lss(Engine& engine)
 
 std::span<const Stem> uVOLTAIC_lss::Stems() const {
   return kStems;
+}
+
+std::span<const NamedGroup> uVOLTAIC_lss::Groups() const {
+  return kGroups;
 }
 
 void uVOLTAIC_lss::PrepareTrackStart(int32_t row) {

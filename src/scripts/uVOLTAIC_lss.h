@@ -27,6 +27,7 @@ public:
   void Run() override;
   void PrepareTrackStart(int32_t row) override;
   std::span<const Stem> Stems() const override;
+  std::span<const NamedGroup> Groups() const override;
   std::span<const StemSlot> Slots() const override { return slots_; }
 
   // EN_THEME: passes of melody A (mldy1 .. 3) and of melody B (mldyB1 .. B4) still to play.

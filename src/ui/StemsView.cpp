@@ -37,7 +37,7 @@ bool SameCells(const StemLane& a, const StemLane& b, int column) {
   case StemsModel::cLoops:
     return a.loopPasses == b.loopPasses;
   default:
-    return true; // a lane's stem and kind never change
+    return true; // a lane's stem, group and kind never change
   }
 }
 
@@ -117,6 +117,8 @@ QVariant StemsModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
   case cStem:
     return QString::fromStdString(lane.stem);
+  case cGroup:
+    return QString::fromStdString(lane.group);
   case cPlay:
     return missing ? QString() : lane.looped ? QString("loop") : QString("once");
   case cState:
@@ -136,7 +138,8 @@ QVariant StemsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant StemsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  static const char* const kTitles[] = {"Stem", "Play", "State", "Volume", "Pass", "Loops"};
+  static const char* const kTitles[] = {"Stem",   "Group", "Play", "State",
+                                        "Volume", "Pass",  "Loops"};
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= cColumns)
     return {};

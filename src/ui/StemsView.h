@@ -14,12 +14,13 @@ class QTimer;
 namespace orvalis {
 
 // The lanes of a snapshot as a table: one row per live voice, in the order the voices were
-// made. Update keeps a row in its place while its voice lives: ended voices' rows are
-// removed, new ones are added at the bottom, and only the cells that changed are reported.
+// made, with the script's group of each stem beside its name. Update keeps a row in its place while
+// its voice lives: ended voices' rows are removed, new ones are added at the bottom, and only the
+// cells that changed are reported.
 class StemsModel final : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Column { cStem, cPlay, cState, cVolume, cPass, cLoops, cColumns };
+  enum Column { cStem, cGroup, cPlay, cState, cVolume, cPass, cLoops, cColumns };
 
   using QAbstractTableModel::QAbstractTableModel;
   void Update(const std::vector<StemLane>& lanes);

@@ -60,6 +60,7 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
   // Over two minutes of MA_M2 the rows follow the snapshot: the same lanes in the same
   // order, with what each cell shows.
   size_t checked = 0;
+  size_t grouped = 0;
   for (int second = 0; second < 120; ++second) {
     RunSeconds(1);
     form.StemsView->Refresh();
@@ -69,16 +70,19 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
       const StemLane& lane = snapshot.lanes[i];
       const int row = static_cast<int>(i);
       EXPECT_EQ(Cell(row, StemsModel::cStem).toStdString(), lane.stem);
+      EXPECT_EQ(Cell(row, StemsModel::cGroup).toStdString(), lane.group);
       EXPECT_EQ(Cell(row, StemsModel::cState).toStdString(), LaneStateText(lane.state));
       if (lane.state != LaneState::Missing) {
         EXPECT_EQ(Cell(row, StemsModel::cPlay), lane.looped ? "loop" : "once");
       }
       ++checked;
+      grouped += lane.group.empty() ? 0 : 1;
     }
     EXPECT_EQ(form.StemsView->TrackLabel->text(), "MA_M2 (row 10)");
     EXPECT_TRUE(form.StemsView->StageLabel->text().startsWith(StageText(snapshot.stage)));
   }
   EXPECT_GT(checked, 120u);
+  EXPECT_GT(grouped, 0u); // the seagulls, belltrees and melodies of MA_M2's groups
 
   form.StemsView->close();
   EXPECT_FALSE(form.StemsView->isVisible());
