@@ -188,6 +188,7 @@ TEST(TimelineOutput, MatchesTheKeptChart) {
   const fs::path dir = ScratchFolder();
   const Outputs run = Render(dir, {"--track", "MA_M2", "--duration", "3m"}, true);
   const fs::path golden = fs::path(E2E_GOLDEN_DIR) / "MA_M2-3m.svg";
+  ASSERT_FALSE(run.svg.empty()); // a failed run never replaces the kept chart
   const char* update = std::getenv("ORVALIS_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::ofstream(golden, std::ios::binary) << run.svg;

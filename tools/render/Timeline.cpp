@@ -6,6 +6,7 @@
 
 #include "SvgWriter.h"
 #include "engine/uVariables.h"
+#include "scripts/TrackTable.h"
 
 namespace orvalis::render {
 
@@ -17,6 +18,7 @@ constexpr double kChartWidth = 1600.0;
 constexpr double kNameWidth = 190.0;
 constexpr double kLaneHeight = 14.0;
 constexpr double kFolderHeight = 16.0;
+constexpr double kGroupHeight = 12.0;
 constexpr double kLabelRow = 14.0;
 constexpr int kLabelRows = 3;
 constexpr double kAxisHeight = 20.0;
@@ -88,7 +90,7 @@ Timeline::Bar* Timeline::OpenBar(const std::string& stem) {
   return nullptr;
 }
 
-void Timeline::AddLogLine(const std::string& line) {
+void Timeline::AddLogLine(const std::string& line, const TrackTable& tracks) {
   const std::vector<std::string> f = Fields(line);
   if (f.size() < 2)
     return;
@@ -97,6 +99,7 @@ void Timeline::AddLogLine(const std::string& line) {
   if (kind == "start" && f.size() >= 5) {
     Bar bar;
     bar.stem = f[2];
+    bar.group = tracks.GroupOf(row_, bar.stem);
     bar.start = frame;
     bar.looped = f[3] == "loop";
     bar.volume = static_cast<double>(Integer(f[4])) / 100.0;
@@ -116,6 +119,7 @@ void Timeline::AddLogLine(const std::string& line) {
   } else if (kind == "section" && f.size() >= 3) {
     bands_.push_back({frame, f[2] == "0" ? 1 : 2});
   } else if (kind == "play" && f.size() >= 3) {
+    row_ = static_cast<int32_t>(Integer(f[2]));
     bands_.push_back({frame, 0});
     labels_.push_back({frame, "play row " + f[2]});
   } else if (kind == "stop") {
@@ -150,29 +154,48 @@ void Timeline::WatchVoices(int64_t frame, const Engine& engine) {
 
 std::string Timeline::Svg(int64_t frames) const {
   frames = std::max<int64_t>(frames, 1);
-  // Lanes: one per stem that sounded, grouped by its folder, in the order each folder and
-  // each stem first sounded.
+  // Lanes: one per stem that sounded, grouped by its folder and within it by the script's
+  // group (a stem on its own is a group of one, without a heading), each folder, group and
+  // stem in the order it first sounded.
+  struct Cluster {
+    std::string group;
+    std::vector<std::string> stems;
+  };
   std::vector<std::string> folders;
-  std::map<std::string, std::vector<std::string>> stemsOf;
+  std::map<std::string, std::vector<Cluster>> clustersOf;
   std::set<std::string> seen;
   for (const Bar& bar : bars_) {
     if (!seen.insert(bar.stem).second)
       continue;
     const std::string folder = bar.stem.substr(0, 4);
-    if (!stemsOf.count(folder))
+    if (!clustersOf.count(folder))
       folders.push_back(folder);
-    stemsOf[folder].push_back(bar.stem);
+    std::vector<Cluster>& clusters = clustersOf[folder];
+    auto it = std::find_if(clusters.begin(), clusters.end(), [&](const Cluster& c) {
+      return !bar.group.empty() && c.group == bar.group;
+    });
+    if (it == clusters.end())
+      clusters.push_back({bar.group, {bar.stem}});
+    else
+      it->stems.push_back(bar.stem);
   }
   const double top = kLabelRows * kLabelRow + kAxisHeight;
   std::map<std::string, double> laneY;
   double y = top;
   std::vector<std::pair<std::string, double>> folderY;
+  std::vector<std::pair<std::string, double>> groupY;
   for (const std::string& folder : folders) {
     folderY.emplace_back(folder, y);
     y += kFolderHeight;
-    for (const std::string& stem : stemsOf[folder]) {
-      laneY[stem] = y;
-      y += kLaneHeight;
+    for (const Cluster& cluster : clustersOf[folder]) {
+      if (!cluster.group.empty()) {
+        groupY.emplace_back(cluster.group, y);
+        y += kGroupHeight;
+      }
+      for (const std::string& stem : cluster.stems) {
+        laneY[stem] = y;
+        y += kLaneHeight;
+      }
     }
   }
   const double missingY = y;
@@ -223,10 +246,19 @@ std::string Timeline::Svg(int64_t frames) const {
   }
   svg.Close();
 
-  // Lane names and folder headings.
+  // Lane names, folder headings and group headings.
   svg.Open("g", {{"class", "names"}});
   for (const auto& [folder, fy] : folderY)
     svg.Text("text", {{"x", "4"}, {"y", N(fy + 12)}, {"font-weight", "bold"}}, folder);
+  for (const auto& [group, gy] : groupY)
+    svg.Text("text",
+             {{"class", "group"},
+              {"x", "8"},
+              {"y", N(gy + 10)},
+              {"font-style", "italic"},
+              {"font-size", "10"},
+              {"fill", "#666"}},
+             group);
   for (const auto& [stem, ly] : laneY) {
     svg.Empty("line", {{"x1", N(kNameWidth)},
                        {"x2", N(kNameWidth + kChartWidth)},

@@ -8,7 +8,8 @@
 
 namespace orvalis {
 class Engine;
-}
+class TrackTable;
+} // namespace orvalis
 
 namespace orvalis::render {
 
@@ -16,8 +17,8 @@ namespace orvalis::render {
 // from the loop passes of the live voices after each frame, drawn as SVG at the end.
 class Timeline {
 public:
-  // One line of the event log (without its newline).
-  void AddLogLine(const std::string& line);
+  // One line of the event log (without its newline); the tracks name each stem's group.
+  void AddLogLine(const std::string& line, const TrackTable& tracks);
   // Notes the loop passes the voices made in this frame.
   void WatchVoices(int64_t frame, const Engine& engine);
   // The chart of frames 0 .. frames.
@@ -26,6 +27,7 @@ public:
 private:
   struct Bar {
     std::string stem;
+    std::string group; // the script's group; empty for a stem on its own
     int64_t start = 0;
     int64_t end = -1; // -1 while it sounds
     bool looped = false;
@@ -54,6 +56,7 @@ private:
   std::vector<Mark> labels_;                        // captions, plays, stops and the user's actions
   std::vector<std::pair<int64_t, int64_t>> pauses_; // from pause to resume (or -1)
   std::map<uint64_t, uint32_t> passesSeen_;
+  int32_t row_ = -1; // the row last played
 };
 
 } // namespace orvalis::render

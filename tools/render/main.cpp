@@ -187,7 +187,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
     }
     if (timeline) {
       for (const std::string& line : log.Lines())
-        timeline->AddLogLine(line);
+        timeline->AddLogLine(line, tracks);
       timeline->WatchVoices(k, engine);
     }
     if (events) {
