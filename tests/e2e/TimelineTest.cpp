@@ -136,7 +136,8 @@ TEST_P(Timeline, DrawsEveryVoiceOfTheLog) {
   EXPECT_EQ(BarsOfSvg(run.svg), voices);
   EXPECT_EQ(Count(run.svg, "<title>"),
             Count(run.svg, "class=\"bar ") + Count(run.svg, "class=\"band ") +
-                Count(run.svg, "class=\"paused\"") + Count(run.log, "\tmissing\t"));
+                Count(run.svg, "class=\"paused\"") + Count(run.log, "\tmissing\t") +
+                Count(run.svg, "class=\"hidden\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, Timeline,
@@ -159,6 +160,22 @@ TEST(TimelineOutput, MarksTheUsersActions) {
     EXPECT_EQ(Count(run.svg, label), 1u) << label;
   EXPECT_EQ(Count(run.svg, "class=\"paused\""), 1u);
   EXPECT_NE(run.svg.find("<title>paused 0:30.0 - 0:40.0</title>"), std::string::npos);
+}
+
+// Labels too close for their rows become lines with hover text, never text over text.
+TEST(TimelineOutput, CrowdedLabelsKeepTheirTextForHover) {
+  const fs::path dir = ScratchFolder();
+  std::vector<std::string> args = {"--track", "MA_M2", "--duration", "2m"};
+  for (int i = 0; i < 6; ++i)
+    args.insert(args.end(),
+                {"--at", std::to_string(20 + i) + "s:volume:" + std::to_string(1000 * (i + 1))});
+  const Outputs run = Render(dir, args, true);
+  for (int i = 0; i < 6; ++i) {
+    const std::string text = "volume " + std::to_string(1000 * (i + 1));
+    EXPECT_EQ(Count(run.svg, ">" + text + "<") + Count(run.svg, "<title>" + text + " at "), 1u)
+        << text;
+  }
+  EXPECT_EQ(Count(run.svg, "class=\"hidden\""), 3u); // three rows of labels, six actions
 }
 
 TEST(TimelineOutput, LeavesTheLogAndTheSoundAsTheyAre) {

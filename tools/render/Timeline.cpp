@@ -346,17 +346,30 @@ std::string Timeline::Svg(int64_t frames) const {
   }
 
   // Captions, plays and user actions above the lanes, on rows of their own so that no
-  // label covers another's start.
+  // label covers another; where every row is taken (a long run) a label is only its line,
+  // with its text for hover.
   svg.Open("g", {{"class", "labels"}});
   std::vector<double> rowFree(kLabelRows, 0.0);
   auto label = [&](const Mark& mark, const char* colour) {
     const double x = X(mark.frame);
-    const double textWidth = 6.5 * static_cast<double>(mark.text.size()) + 6.0;
-    int row = 0;
-    while (row + 1 < kLabelRows && rowFree[static_cast<size_t>(row)] > x)
+    const double textWidth = 7.0 * static_cast<double>(mark.text.size()) + 8.0;
+    size_t row = 0;
+    while (row < rowFree.size() && rowFree[row] > x)
       ++row;
-    rowFree[static_cast<size_t>(row)] = x + textWidth;
-    const double ly = kLabelRow * (row + 1) - 3.0;
+    if (row == rowFree.size()) {
+      svg.Open("line", {{"class", "hidden"},
+                        {"x1", N(x)},
+                        {"x2", N(x)},
+                        {"y1", N(kLabelRow * kLabelRows)},
+                        {"y2", N(bottom)},
+                        {"stroke", colour},
+                        {"stroke-opacity", "0.5"}});
+      svg.Text("title", {}, mark.text + " at " + TimeText(mark.frame));
+      svg.Close();
+      return;
+    }
+    rowFree[row] = x + textWidth;
+    const double ly = kLabelRow * static_cast<double>(row + 1) - 3.0;
     svg.Empty("line", {{"x1", N(x)},
                        {"x2", N(x)},
                        {"y1", N(ly + 2)},
