@@ -5,9 +5,10 @@
 # that render's CPU time against the decode-and-resample limit of its voices (each started
 # voice decoded alone for as long as it sounded; goal 1.2 times or less), the same to FLAC
 # on two cores (wall time: the encoder runs beside the mix; goal 600 times),
-# the event log alone for two simulated hours, 60 s of MA_M2 with its pad replaced by one
-# looped stem of many lengths and rates (the goal is under 0.2 s CPU each), and, where perf
-# is installed, where the time of a 3-minute render goes, by library.
+# the event log alone for two simulated hours, a simulated day with and without the
+# timeline, 60 s of MA_M2 with its pad replaced by one looped stem of many lengths and rates
+# (the goal is under 0.2 s CPU each), and, where perf is installed, where the time of a
+# 3-minute render goes, by library.
 # Usage: bench/render/run.sh [DIR]   (DIR keeps the demo data and outputs; build/bench-render)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -51,6 +52,12 @@ timed "MA_M2 12m to FLAC, 2 cores (encoded beside the mix: read the wall figure)
   --out "$work/MA_M2-12m.flac"
 timed "MA_M2 2h, event log alone, 1 core" 7200 taskset -c 0 "$render" --track MA_M2 \
   --data-folder "$work/full" --duration 2h --events "$work/MA_M2-2h.log"
+# The timeline's cost is the difference of these two (goal: under a tenth of the first).
+timed "MA_M2 24h, event log alone, 1 core" 86400 taskset -c 0 "$render" --track MA_M2 \
+  --data-folder "$work/full" --duration 24h --events "$work/MA_M2-24h.log"
+timed "MA_M2 24h, event log and timeline, 1 core" 86400 taskset -c 0 "$render" --track MA_M2 \
+  --data-folder "$work/full" --duration 24h --events "$work/MA_M2-24h.log" \
+  --timeline "$work/MA_M2-24h.svg"
 
 echo "== MA_M2 60 s to WAV, 1 core, its pad replaced by a looped stem of RATE Hz and LENGTH s"
 stems=$work/stems
