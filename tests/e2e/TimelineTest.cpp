@@ -123,9 +123,11 @@ TEST_P(Timeline, DrawsEveryVoiceOfTheLog) {
     args.push_back("--auto-advance");
   const Outputs run = Render(dir, args, true);
   ASSERT_FALSE(run.svg.empty());
+#ifndef _WIN32 // xmllint is checked in the Linux build; the charts are the same on both
   std::ofstream(dir / "chart.svg", std::ios::binary) << run.svg;
   const std::string check = "xmllint --noout '" + (dir / "chart.svg").string() + "'";
   EXPECT_EQ(std::system(check.c_str()), 0) << check;
+#endif
 
   const std::vector<Extent> voices = VoicesOfLog(run.log, c.lastFrame);
   ASSERT_FALSE(voices.empty());
