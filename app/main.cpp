@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/SpecialFolders.h"
 #include "player/MediaControls.h"
 #include "player/Player.h"
+#include "player/Session.h"
 #include "player/TrackNames.h"
 #include "player/TrackNamesFile.h"
 #include "player/ViewSettings.h"
@@ -117,9 +119,10 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   }
 
   SteadyClock clock;
-  audio::MixerAudio audio(audio::AudioOutput::Device);
+  // The mixer holds its stream tables and command queue (about 574 KB): not on the stack.
+  const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
   PathLookup files;
-  Engine engine(clock, audio, files);
+  Engine engine(clock, *audio, files);
   engine.DataFolder = location.DataFolder;
   TrackTable tracks(engine);
   Player player(engine, tracks);
@@ -132,10 +135,11 @@ int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   TForm2* about = nullptr;
   TPlayerForm form(
       engine, player, names,
-      TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, [&] { about->exec(); }, [&] { app.exit(0); },
-                         nullptr, [&] { return audio.OnDevice(); },
+      TPlayerForm::Hooks{[&] { EndSession(engine, names); }, [&] { about->exec(); },
+                         [&] { app.exit(0); }, nullptr, [&] { return audio->OnDevice(); },
                          [&](bool shown) { return SaveShowStems(context.Env, shown); }});
   form.show();
+  StartSession(engine);
   form.FormCreate();
   form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
   instance.onRaise = [&] { ShowAndActivate(form); };

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
 #include "player/Player.h"
+#include "player/Session.h"
 #include "player/TrackNames.h"
 #include "player/TrackNamesFile.h"
 #include "scripts/TrackTable.h"
@@ -76,9 +78,10 @@ int Run(HINSTANCE instance) {
   InitCommonControlsEx(&controls);
 
   SteadyClock clock;
-  audio::MixerAudio audio(audio::AudioOutput::Device);
+  // The mixer holds its stream tables and command queue (about 574 KB): not on the stack.
+  const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
   PathLookup files;
-  Engine engine(clock, audio, files);
+  Engine engine(clock, *audio, files);
   engine.DataFolder = location.DataFolder;
   TrackTable tracks(engine);
   Player player(engine, tracks);
@@ -90,10 +93,11 @@ int Run(HINSTANCE instance) {
 
   TForm2* about = nullptr;
   TPlayerForm form(instance, engine, player, names,
-                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); },
+                   TPlayerForm::Hooks{[&] { EndSession(engine, names); },
                                       [&] { about->ShowModal(form.Handle()); },
                                       [] { PostQuitMessage(0); }});
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  StartSession(engine);
   form.FormCreate();
   TForm2 aboutBox(instance); // hidden until Help > About...
   about = &aboutBox;

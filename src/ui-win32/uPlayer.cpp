@@ -212,8 +212,6 @@ void TPlayerForm::LayOutControls() {
 }
 
 void TPlayerForm::FormCreate() {
-  engine_.StartClock();
-  engine_.Audio().Init(-1, 44100, engine_.Notices());
   timer_ = std::make_unique<FrameTimer>(window_, WM_ORVALIS_FRAME);
   timer_->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
@@ -373,14 +371,13 @@ void TPlayerForm::DrawToolButton(const DRAWITEMSTRUCT& item) {
   DrawGlyph(item.hDC, glyphs_[index], x, y, glyph.bmWidth, glyph.bmHeight, COLOR_BTNTEXT);
 }
 
-// Stop, write the names, shut the audio down; a failed write keeps the window open, with
-// playback stopped, so the program stays usable.
+// Stop, then the closing hook writes the names and shuts the audio down; a failed write
+// keeps the window open, with playback stopped, so the program stays usable.
 void TPlayerForm::FormClose() {
   player_.StopButtonClick();
   Refresh();
-  if (hooks_.saveTrackNames)
-    hooks_.saveTrackNames(); // an error is shown by the handler, and the close abandoned
-  engine_.Audio().Free();
+  if (hooks_.closing)
+    hooks_.closing(); // an error is shown by the handler, and the close abandoned
   timer_.reset();
   DestroyWindow(window_);
 }

@@ -20,7 +20,9 @@ class TrackNames;
 class TPlayerForm {
 public:
   struct Hooks {
-    std::function<void()> saveTrackNames; // throws std::runtime_error naming the file
+    // At close, once playback is stopped: saves the names and shuts the audio down. Throws
+    // std::runtime_error naming the file when the names cannot be saved; the window stays.
+    std::function<void()> closing;
     std::function<void()> showAbout;
     std::function<void()> quit;
   };
@@ -32,7 +34,7 @@ public:
 
   HWND Handle() const { return window_; }
 
-  // Starts the clock and the audio output, then the frame timer.
+  // Starts the frame timer, once the engine's clock and audio output run.
   void FormCreate();
 
 private:

@@ -272,8 +272,6 @@ void TPlayerForm::LayOutControls() {
 }
 
 void TPlayerForm::FormCreate() {
-  engine_.StartClock();
-  engine_.Audio().Init(-1, 44100, engine_.Notices());
   Timer->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
   if (hooks_.soundDevice) {
@@ -311,14 +309,13 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
   player_.StopButtonClick();
   Refresh();
   try {
-    if (hooks_.saveTrackNames)
-      hooks_.saveTrackNames();
+    if (hooks_.closing)
+      hooks_.closing();
   } catch (const std::exception& e) {
     ShowError(e.what());
     event->ignore();
     return;
   }
-  engine_.Audio().Free();
   Timer->SetEnabled(false);
   soundDeviceCheck_->stop();
   event->accept();

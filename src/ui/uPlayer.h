@@ -28,7 +28,9 @@ class TPlayerForm : public QMainWindow {
   Q_OBJECT
 public:
   struct Hooks {
-    std::function<void()> saveTrackNames; // throws std::runtime_error naming the file
+    // At close, once playback is stopped: saves the names and shuts the audio down. Throws
+    // std::runtime_error naming the file when the names cannot be saved; the window stays.
+    std::function<void()> closing;
     std::function<void()> showAbout;
     std::function<void()> quit;
     std::function<void(const std::string&)> showError; // a message box unless set
@@ -41,8 +43,8 @@ public:
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
   ~TPlayerForm() override;
 
-  // Starts the clock and the audio output, then the frame timer and the watch on the
-  // sound device.
+  // Starts the frame timer and the watch on the sound device, once the engine's clock and
+  // audio output run.
   void FormCreate();
 
   // The controls, under the names the rest of the program and the tests use.

@@ -23,6 +23,7 @@
 #include "PrivateBus.h"
 #include "TrackHarness.h"
 #include "player/MediaControls.h"
+#include "player/Session.h"
 #include "player/TrackNames.h"
 #include "ui/Mpris.h"
 #include "ui/uPlayer.h"
@@ -95,10 +96,13 @@ public slots:
 
 namespace {
 
-// The window's hooks: only the saving of the names, counted.
-TPlayerForm::Hooks CountingSaves(int& saves) {
+// The window's hooks: only the close, which ends the session as the program's does, counted.
+TPlayerForm::Hooks CountingSaves(int& saves, TrackHarness& h, TrackNames& names) {
   TPlayerForm::Hooks hooks;
-  hooks.saveTrackNames = [&saves] { ++saves; };
+  hooks.closing = [&] {
+    ++saves;
+    EndSession(h.engine, names);
+  };
   return hooks;
 }
 
@@ -145,7 +149,7 @@ struct Rig {
   TrackHarness h;
   TrackNames names{h.player};
   int saves = 0;
-  TPlayerForm form{h.engine, h.player, names, CountingSaves(saves)};
+  TPlayerForm form{h.engine, h.player, names, CountingSaves(saves, h, names)};
   MediaControls controls{h.player};
   MprisService mpris{*service.bus, controls, form};
   ChangeRecorder recorder;

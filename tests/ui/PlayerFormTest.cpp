@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include "TrackHarness.h"
+#include "player/Session.h"
 #include "player/TrackNames.h"
 #include "ui/CloseOnSignals.h"
 #include "ui/FrameTimer.h"
@@ -24,8 +25,15 @@
 namespace orvalis::testing {
 namespace {
 
+// The window wired as the program wires it: the names are written through onChanged, and
+// the close ends the session.
 struct PlayerFormTest : ::testing::Test {
   PlayerFormTest() {
+    names.onChanged = [this] {
+      ++saves;
+      if (failSave)
+        throw std::runtime_error("cannot write /x/config.ini");
+    };
     form.FormCreate();
     form.show();
   }
@@ -40,12 +48,7 @@ struct PlayerFormTest : ::testing::Test {
   bool failSave = false;
   bool onDevice = true;
   TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{[this] {
-                                        ++saves;
-                                        if (failSave)
-                                          throw std::runtime_error("cannot write /x/config.ini");
-                                      },
-                                      nullptr, nullptr,
+                   TPlayerForm::Hooks{[this] { EndSession(h.engine, names); }, nullptr, nullptr,
                                       [this](const std::string& m) { errors.push_back(m); },
                                       [this] { return onDevice; },
                                       [this](bool shown) -> std::optional<std::string> {
@@ -276,7 +279,7 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   names.onChanged = [] { throw std::runtime_error("cannot write /x/config.ini"); };
   std::vector<std::string> errors;
   TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{[&] { names.SaveAtClose(); }, nullptr, nullptr,
+                   TPlayerForm::Hooks{[&] { EndSession(h.engine, names); }, nullptr, nullptr,
                                       [&](const std::string& m) { errors.push_back(m); }, nullptr,
                                       nullptr}};
   form.FormCreate();
@@ -310,9 +313,12 @@ TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {
     TrackHarness h;
     TrackNames names{h.player};
     int saves = 0;
-    TPlayerForm form{
-        h.engine, h.player, names,
-        TPlayerForm::Hooks{[&] { ++saves; }, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    TPlayerForm form{h.engine, h.player, names,
+                     TPlayerForm::Hooks{[&] {
+                                          ++saves;
+                                          EndSession(h.engine, names);
+                                        },
+                                        nullptr, nullptr, nullptr, nullptr, nullptr}};
     form.FormCreate();
     form.show();
     const CloseOnSignals closeOnSignals(&form);

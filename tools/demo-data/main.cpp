@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,9 +50,11 @@ const char* const kUsage =
 // Every stem any script or interlude asks for, from the track table itself.
 std::vector<orvalis::demo::StemRequest> AllStems() {
   orvalis::SimulatedClock clock;
-  orvalis::audio::MixerAudio audio(orvalis::audio::AudioOutput::Offline);
+  // About 574 KB: not on the stack.
+  const auto audio =
+      std::make_unique<orvalis::audio::MixerAudio>(orvalis::audio::AudioOutput::Offline);
   orvalis::PathLookup files;
-  orvalis::Engine engine(clock, audio, files);
+  orvalis::Engine engine(clock, *audio, files);
   orvalis::TrackTable tracks(engine);
   std::vector<orvalis::demo::StemRequest> stems;
   for (const orvalis::Stem& stem : tracks.AllStems())

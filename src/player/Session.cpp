@@ -1,0 +1,18 @@
+#include "player/Session.h"
+
+#include "engine/uVariables.h"
+#include "player/TrackNames.h"
+
+namespace orvalis {
+
+void StartSession(Engine& engine) {
+  engine.StartClock();
+  engine.Audio().Init(-1, 44100, engine.Notices());
+}
+
+void EndSession(Engine& engine, TrackNames& names) {
+  names.SaveAtClose();
+  engine.Audio().Free();
+}
+
+} // namespace orvalis
