@@ -19,7 +19,7 @@ struct CommandLine {
 };
 
 // args: the arguments after the program's name.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
     "Usage: orvalis [--data-folder DIR] [--print-data-folder]\n"

@@ -43,7 +43,7 @@ const char* const kNoGameHint =
 
 // The folder named by --data-folder, checked; nothing when it holds no game (the error
 // is on the terminal then).
-std::optional<DataLocation> GivenDataFolder(const std::string& folder) {
+[[nodiscard]] std::optional<DataLocation> GivenDataFolder(const std::string& folder) {
   const DataFolderArgument given = ValidateDataFolderArgument(folder);
   if (!given.error.empty()) {
     std::cerr << "orvalis: error: " << given.error << "\n";
@@ -52,7 +52,7 @@ std::optional<DataLocation> GivenDataFolder(const std::string& folder) {
   return given.location;
 }
 
-int PrintDataFolder(const CommandLine& line) {
+[[nodiscard]] int PrintDataFolder(const CommandLine& line) {
   if (line.dataFolder) {
     const std::optional<DataLocation> given = GivenDataFolder(*line.dataFolder);
     if (!given)
@@ -75,7 +75,7 @@ void TellFolderRefused(const std::string& message) {
 
 // The running instance shows its window and this start ends; a data folder cannot be
 // given to a player that already plays from one.
-int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
+[[nodiscard]] int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
   if (dataFolderGiven) {
     std::cerr << "orvalis: error: Orvalis is already running; quit it to use --data-folder\n";
     return 1;
@@ -85,7 +85,7 @@ int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
 }
 
 // toolkitArgv: the program's name and Qt's own options, for the application object.
-int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
+[[nodiscard]] int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
   DetectionContext context;
   context.Env = CurrentEnvironment();
 

@@ -45,7 +45,7 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
-int Run(HINSTANCE instance) {
+[[nodiscard]] int Run(HINSTANCE instance) {
   DetectionContext context;
   context.Env = CurrentEnvironment();
 

@@ -24,6 +24,6 @@ struct WindowsPath {
   char drive = 0;
   std::vector<std::string> components;
 };
-std::optional<WindowsPath> SplitWindowsPath(std::string_view path);
+[[nodiscard]] std::optional<WindowsPath> SplitWindowsPath(std::string_view path);
 
 } // namespace orvalis

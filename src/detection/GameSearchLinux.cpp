@@ -46,8 +46,8 @@ std::string View(const WineRegistry& registry, const char* key) {
 }
 
 // The Linux folder of a drive letter of a prefix, through its dosdevices links.
-std::optional<std::string> DriveFolder(const std::string& root, const std::string& prefix,
-                                       char drive) {
+[[nodiscard]] std::optional<std::string> DriveFolder(const std::string& root,
+                                                     const std::string& prefix, char drive) {
   const std::string devices = prefix + "/dosdevices";
   const std::string link = devices + "/" + drive + ":";
   std::error_code error;
@@ -136,8 +136,8 @@ std::string GameSearch::ReadSavedSource() {
   if (path.empty())
     return {};
   IniFile settings(path);
-  if (settings.Load())
-    return {};
+  if (const std::optional<std::string> error = settings.Load())
+    return {}; // an unreadable settings file remembers nothing
   const std::string source = settings.Get("config", "source").value_or(std::string());
   if (source.empty() || source[0] != '/')
     return {};

@@ -75,8 +75,8 @@ std::string GameSearch::ReadSavedSource() {
   if (path.empty())
     return {};
   IniFile settings(path);
-  if (settings.Load())
-    return {};
+  if (const std::optional<std::string> error = settings.Load())
+    return {}; // an unreadable settings file remembers nothing
   const std::string source = settings.Get("config", "source").value_or(std::string());
   return source.empty() ? std::string() : IfProbed(source);
 }

@@ -43,16 +43,16 @@ public:
 
   // The folder remembered by SaveSource, when it still holds the game. On Linux a Windows
   // path (a value left by the Windows build of the program) is not accepted.
-  std::string ReadSavedSource();
+  [[nodiscard]] std::string ReadSavedSource();
   // The install folders that the game's Ubi Soft and GOG editions leave in the registry
   // (of each prefix, on Linux), as a 32-bit program sees them.
-  std::string FindInRegistry();
+  [[nodiscard]] std::string FindInRegistry();
   // The game's usual install folders (inside each prefix, then in every Steam library, on
   // Linux).
-  std::string FindInDefaultPaths();
+  [[nodiscard]] std::string FindInDefaultPaths();
   // M3Data on each CD-ROM drive from A: to Z: (Windows) or on each mounted CD or DVD file
   // system in the mount table's order (Linux).
-  std::string FindOnDiscs();
+  [[nodiscard]] std::string FindOnDiscs();
 
 private:
   // What each system's search keeps between its steps.
@@ -63,12 +63,12 @@ private:
 // The search in its order: saved source, registries, default paths, discs. When it finds
 // nothing, the caller shows the folder dialog (AcceptChosenFolder) and, failing that,
 // kDataRequiredMessage. Nothing is written here; see SaveSource.
-DataLocation DetectDataFolder(const DetectionContext& context);
+[[nodiscard]] DataLocation DetectDataFolder(const DetectionContext& context);
 
 // The folder dialog's test of a chosen folder: the game's folder (M3DATA/RSRC.m3r or
 // M3DATA/COMM/COMM_BadClick.wav in it) gives its M3DATA folder; the data folder itself or
 // a folder beside it gives ../M3DATA, resolved. Nothing when the dialog must ask again.
-std::optional<std::string> AcceptChosenFolder(const std::string& folder);
+[[nodiscard]] std::optional<std::string> AcceptChosenFolder(const std::string& folder);
 
 // What the folder dialog tells the user about a folder AcceptChosenFolder refused: the
 // files it looked for, and the folder.
@@ -81,13 +81,13 @@ struct DataFolderArgument {
   DataLocation location;
   std::string error;
 };
-DataFolderArgument ValidateDataFolderArgument(const std::string& folder);
+[[nodiscard]] DataFolderArgument ValidateDataFolderArgument(const std::string& folder);
 
 // Writes the data folder as key "source" of section "config" of ConfigFilePath, keeping
 // the rest of the file. Writes nothing for a location that was not found or is not to be
 // remembered. Returns the error, naming the file, when the write fails or the existing
 // file cannot be read.
-std::optional<std::string> SaveSource(const DetectionContext& context,
-                                      const DataLocation& location);
+[[nodiscard]] std::optional<std::string> SaveSource(const DetectionContext& context,
+                                                    const DataLocation& location);
 
 } // namespace orvalis

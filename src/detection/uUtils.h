@@ -26,8 +26,8 @@ std::string UnderRoot(const std::string& root, const std::string& absolutePath);
 
 // base/components... (each name matched without regard to case) when that folder holds
 // kProbeFile, as a path ending in '/'.
-std::optional<std::string> ProbedFolder(PathLookup& files, const std::string& base,
-                                        const std::vector<std::string>& components);
+[[nodiscard]] std::optional<std::string> ProbedFolder(PathLookup& files, const std::string& base,
+                                                      const std::vector<std::string>& components);
 
 // The names of the folders in a folder, sorted (names of digits by their number), at most
 // kMaxListed of them.

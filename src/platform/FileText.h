@@ -19,6 +19,6 @@ struct FileText {
 
 // Reads a whole file, never more than maxBytes of it. Files of the kernel's pseudo file
 // systems, which report a size of 0, are read to their end all the same.
-FileText ReadFileText(const std::string& path, size_t maxBytes);
+[[nodiscard]] FileText ReadFileText(const std::string& path, size_t maxBytes);
 
 } // namespace orvalis

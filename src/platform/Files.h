@@ -18,13 +18,13 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 std::string WithNativeLineEnds(std::string_view text);
 
 // fopen of a UTF-8 path.
-FILE* OpenFile(const std::string& path, const char* mode);
+[[nodiscard]] FILE* OpenFile(const std::string& path, const char* mode);
 
 // Writes text to a temporary file beside path and moves it over path in one step (also
 // when path exists), so a crash never leaves half a file. An existing file keeps its
 // permissions. On failure nothing is left behind and the message says what failed:
 // "cannot write <what> <path>: ..." or "cannot replace <what> <path>: ...".
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text,
-                                               const std::string& what);
+[[nodiscard]] std::optional<std::string>
+WriteFileAtomically(const std::string& path, std::string_view text, const std::string& what);
 
 } // namespace orvalis

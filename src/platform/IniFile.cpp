@@ -110,7 +110,7 @@ Decoded Decode(std::string_view bytes) {
 // The file a path leads to through its symbolic links (each taken relative to the folder
 // of the link), so that writing replaces the target and keeps every link. Links that
 // never end give an error.
-std::optional<fs::path> WriteTarget(const std::string& path, std::string& error) {
+[[nodiscard]] std::optional<fs::path> WriteTarget(const std::string& path, std::string& error) {
   fs::path target = PathFromUtf8(path);
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code code;
@@ -130,7 +130,8 @@ std::optional<fs::path> WriteTarget(const std::string& path, std::string& error)
 // An existing target must be a regular file with a write permission bit. The bits decide,
 // not whether the process may write, which grants root everything: a file made read-only
 // (on Windows: with the read-only attribute) stays untouched.
-std::optional<std::string> CheckReplaceable(const fs::path& target, const std::string& path) {
+[[nodiscard]] std::optional<std::string> CheckReplaceable(const fs::path& target,
+                                                          const std::string& path) {
   std::error_code code;
   const fs::file_status info = fs::status(target, code);
   if (info.type() == fs::file_type::not_found)
@@ -150,8 +151,14 @@ std::optional<std::string> CheckReplaceable(const fs::path& target, const std::s
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
+void IniFile::Clear() {
+  lines_.clear();
+  encoding_ = Encoding::Plain;
+  loadError_.clear();
+}
+
 std::optional<std::string> IniFile::Load() {
-  LoadText({});
+  Clear();
   FileText file = ReadFileText(path_, kMaxBytes);
   switch (file.status) {
   case ReadStatus::Ok:
@@ -174,9 +181,7 @@ std::optional<std::string> IniFile::Load() {
 }
 
 std::optional<std::string> IniFile::LoadText(std::string_view bytes) {
-  lines_.clear();
-  encoding_ = Encoding::Plain;
-  loadError_.clear();
+  Clear();
   Decoded decoded = Decode(bytes);
   if (!decoded.problem.empty()) {
     loadError_ = "text " + decoded.problem;

@@ -33,12 +33,13 @@ public:
   // Reads the file. A missing file reads as empty. A file that exists but cannot be read
   // whole and exactly reads as empty too, returns a message naming it and saying why, and
   // is never overwritten by Save.
-  std::optional<std::string> Load();
+  [[nodiscard]] std::optional<std::string> Load();
   // Reads the bytes of a file in place of the file; returns why they cannot be taken
   // exactly (they then read as empty and Save refuses).
-  std::optional<std::string> LoadText(std::string_view bytes);
+  [[nodiscard]] std::optional<std::string> LoadText(std::string_view bytes);
 
-  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  [[nodiscard]] std::optional<std::string> Get(std::string_view section,
+                                               std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
   // Deletes the key (every copy of it in the section); nothing happens when it is absent.
   void Remove(std::string_view section, std::string_view key);
@@ -47,12 +48,12 @@ public:
   std::string Text() const;
   // The bytes Save writes: the text in the file's encoding; nothing when a value cannot be
   // written in it (text that is not UTF-8 in a UTF-16 file).
-  std::optional<std::string> FileBytes() const;
+  [[nodiscard]] std::optional<std::string> FileBytes() const;
   Encoding FileEncoding() const { return encoding_; }
 
   // Writes the file, creating its folder when missing. Returns a message naming the file
   // when that fails, when Load could not read it, or when the file is read-only.
-  std::optional<std::string> Save() const;
+  [[nodiscard]] std::optional<std::string> Save() const;
 
 private:
   struct Line {
@@ -63,7 +64,9 @@ private:
     size_t header; // index of the header line
     size_t end;    // index of the next header line, or the number of lines
   };
-  std::optional<SectionSpan> FindSection(std::string_view section) const;
+  // No lines, plain text, no load error: the state of an empty or missing file.
+  void Clear();
+  [[nodiscard]] std::optional<SectionSpan> FindSection(std::string_view section) const;
   std::string NewLineEnd() const;
   // Inserts a line before lines_[index], with the file's line end.
   void Insert(size_t index, std::string text);

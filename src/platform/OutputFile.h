@@ -58,7 +58,7 @@ public:
 
   // Writes all the bytes. Returns false on failure (a full disk, a reader gone, a signal)
   // and keeps the first error for Commit and ErrorText.
-  bool Write(const void* data, size_t bytes);
+  [[nodiscard]] bool Write(const void* data, size_t bytes);
   bool Failed() const { return error_ != 0; }
   // "cannot write NAME: REASON" for the first failed write.
   std::string ErrorText() const;

@@ -16,12 +16,12 @@ public:
   // Returns the real path of base/components[0]/.../components[n-1], which must be a
   // regular file (or a link to one). Components holding a path separator, a NUL, or
   // naming "." or ".." are refused, so a lookup never leaves base.
-  std::optional<std::string> FindFile(const std::string& base,
-                                      const std::vector<std::string>& components);
+  [[nodiscard]] std::optional<std::string> FindFile(const std::string& base,
+                                                    const std::vector<std::string>& components);
 
   // As FindFile, for a folder.
-  std::optional<std::string> FindFolder(const std::string& base,
-                                        const std::vector<std::string>& components);
+  [[nodiscard]] std::optional<std::string> FindFolder(const std::string& base,
+                                                      const std::vector<std::string>& components);
 
   // Forgets every listing, for callers that expect the disk to have changed.
   void Clear() { listings_.clear(); }
@@ -32,8 +32,8 @@ private:
     bool isFolder = false;
   };
   const std::vector<Entry>& Listing(const std::string& folder);
-  std::optional<std::string> Find(const std::string& base,
-                                  const std::vector<std::string>& components, bool wantFolder);
+  [[nodiscard]] std::optional<std::string>
+  Find(const std::string& base, const std::vector<std::string>& components, bool wantFolder);
 
   std::map<std::string, std::vector<Entry>> listings_;
 };

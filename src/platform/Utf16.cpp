@@ -30,7 +30,7 @@ bool IsLowSurrogate(uint32_t unit) {
 
 // The code point of the UTF-8 sequence at pos, which is moved past it; nothing when the
 // sequence is broken, overlong, a surrogate or beyond U+10FFFF.
-std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& pos) {
+[[nodiscard]] std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& pos) {
   const auto lead = static_cast<uint8_t>(text[pos]);
   if (lead < 0x80) {
     ++pos;

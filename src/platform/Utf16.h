@@ -10,7 +10,7 @@ namespace orvalis {
 // exact: nothing when the input is not valid (an odd number of bytes, a lone surrogate, a
 // broken or overlong UTF-8 sequence), so a converted text always converts back to the
 // bytes it came from.
-std::optional<std::string> Utf8FromUtf16(std::string_view bytes, bool bigEndian);
-std::optional<std::string> Utf16FromUtf8(std::string_view text, bool bigEndian);
+[[nodiscard]] std::optional<std::string> Utf8FromUtf16(std::string_view bytes, bool bigEndian);
+[[nodiscard]] std::optional<std::string> Utf16FromUtf8(std::string_view text, bool bigEndian);
 
 } // namespace orvalis

@@ -10,7 +10,8 @@ namespace orvalis {
 // A string value (REG_SZ or REG_EXPAND_SZ, unexpanded) of a key below HKEY_LOCAL_MACHINE
 // as a 32-bit program sees it (the 32-bit view on 64-bit Windows), read only. Nothing when
 // the key or the value is missing, of another type, or unreadable.
-std::optional<std::string> MachineRegistryString(const std::string& key, const std::string& name);
+[[nodiscard]] std::optional<std::string> MachineRegistryString(const std::string& key,
+                                                               const std::string& name);
 
 // The Program Files folder of 32-bit programs (Program Files (x86) on 64-bit Windows),
 // created when missing; empty when the shell has none.

@@ -39,7 +39,7 @@ uint32_t ReadNumber(std::string_view text, size_t& pos, int base, int maxDigits)
 
 // Decodes escaped text from pos up to the first unescaped `end`; pos is left after it.
 // Returns nothing when the line holds no such end.
-std::optional<std::string> Unescape(std::string_view text, size_t& pos, char end) {
+[[nodiscard]] std::optional<std::string> Unescape(std::string_view text, size_t& pos, char end) {
   std::string out;
   while (pos < text.size()) {
     const char c = text[pos++];
@@ -169,8 +169,8 @@ size_t FirstDifference(std::string_view a, std::string_view b, size_t start) {
 // CompareKeys, from `start` on, where both are known to agree so far; `mismatch` is set
 // to where they first differ. Nothing when the name holds an escape other than the
 // doubled backslash or its line has no ']': then the name has to be decoded first.
-std::optional<int> CompareWritten(std::string_view raw, std::string_view wanted, size_t start,
-                                  size_t& mismatch) {
+[[nodiscard]] std::optional<int> CompareWritten(std::string_view raw, std::string_view wanted,
+                                                size_t start, size_t& mismatch) {
   // Bytes that are equal rank equal; the walk below settles the rest (letter case, the
   // name's end, escapes), from the first byte that differs, or from `start` again when that
   // is a backslash, whose pairs the walk must see from their first half.

@@ -27,12 +27,12 @@ public:
   // HKLM\Software of such a prefix under Software\Wow6432Node.
   bool Is64Bit() const { return is64Bit_; }
 
-  std::optional<std::string> Value(std::string_view key, std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> Value(std::string_view key, std::string_view name) const;
 
 private:
   class Scanner;
   class File;
-  bool Bisect(File& file, const std::vector<std::string>& wantedKeys);
+  [[nodiscard]] bool Bisect(File& file, const std::vector<std::string>& wantedKeys);
 
   struct Entry {
     std::string key;

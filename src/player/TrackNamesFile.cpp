@@ -17,7 +17,7 @@ constexpr size_t kMaxNameLength = 2047; // longer values are cut here
 
 void LoadTrackNames(const std::string& path, Player& player) {
   IniFile file(path);
-  file.Load();
+  (void)file.Load(); // a missing or unreadable file reads as empty: the default names
   for (int32_t row = 0; row < kTrackCount; ++row) {
     const std::string key = DefaultTrackNames[static_cast<size_t>(row)];
     std::string name = file.Get(kSection, key).value_or(key);
@@ -29,7 +29,7 @@ void LoadTrackNames(const std::string& path, Player& player) {
 
 void SaveTrackNames(const std::string& path, const Player& player) {
   IniFile file(path);
-  file.Load(); // an unreadable file makes Save fail, never overwrites it
+  (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
   for (int32_t row = 0; row < kTrackCount; ++row) {
     const std::string key = DefaultTrackNames[static_cast<size_t>(row)];
     const std::string name = player.TrackName(row);

@@ -11,7 +11,7 @@ namespace orvalis {
 // Asks the user for the game's folder until a folder passes the game test or the user
 // cancels. `pick` shows the dialog once and gives the chosen folder, nothing on cancel;
 // `refused` tells the user why a chosen folder did not pass, before the dialog comes again.
-std::optional<DataLocation>
+[[nodiscard]] std::optional<DataLocation>
 BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
                     const std::function<void(const std::string& message)>& refused);
 
@@ -19,6 +19,6 @@ BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
 // My Computer, in its new style with an edit box. The chosen folder's file-system path
 // (UTF-8, no trailing separator), nothing on Cancel; an item without such a path (a
 // printer, a control-panel item) brings the dialog back.
-std::optional<std::string> PickFolderWithShellDialog();
+[[nodiscard]] std::optional<std::string> PickFolderWithShellDialog();
 
 } // namespace orvalis

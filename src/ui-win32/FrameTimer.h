@@ -25,7 +25,7 @@ public:
   bool Enabled() const { return enabled_; }
 
   // Called by the window on `message`: whether the event is to run now.
-  bool TakeEvent();
+  [[nodiscard]] bool TakeEvent();
   // Events run since the start, for measuring the rate.
   uint32_t Events() const { return events_; }
 

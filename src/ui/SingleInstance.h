@@ -26,7 +26,7 @@ public:
   ~SingleInstance() override;
 
   // True when this start is the first; false when another instance of the user runs.
-  bool Claim();
+  [[nodiscard]] bool Claim();
   // After a Claim that found another instance: asks it to show its window; returns once the
   // request is delivered, or given up on after about a second.
   void RaiseOther();
@@ -40,8 +40,8 @@ public slots:
   Q_SCRIPTABLE void Raise();
 
 private:
-  bool ClaimBus();
-  bool ClaimSocket();
+  [[nodiscard]] bool ClaimBus();
+  [[nodiscard]] bool ClaimSocket();
   void RaiseThroughSocket();
 
   QDBusConnection bus_;

@@ -13,7 +13,7 @@ namespace {
 
 TEST(IniFile, NamesCompareWithoutCaseAndKeysMayHoldSpaces) {
   IniFile ini("unused");
-  ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n");
+  ASSERT_EQ(ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n"), std::nullopt);
   EXPECT_EQ(ini.Get("tracks", "END CREDITS"), "The end");
   EXPECT_EQ(ini.Get("Tracks", "menu"), "");
   EXPECT_EQ(ini.Get("Tracks", "LEIS_SAAV1"), std::nullopt);
@@ -44,9 +44,9 @@ TEST(IniFile, SaveKeepsWhatItDidNotTouch) {
 // comment is an entry, never kept as comment text that would override a new value.
 TEST(IniFile, ACarriageReturnInAClosingCommentEndsTheComment) {
   IniFile ini("unused");
-  ini.LoadText("; note\rsource=old\n");
+  ASSERT_EQ(ini.LoadText("; note\rsource=old\n"), std::nullopt);
   ini.Set("config", "source", "/new/");
-  ini.LoadText(ini.Text());
+  ASSERT_EQ(ini.LoadText(ini.Text()), std::nullopt);
   EXPECT_EQ(ini.Get("config", "source"), "/new/");
 }
 
@@ -147,7 +147,7 @@ TEST(IniFile, ATooLargeFileIsCalledSo) {
   StemFolder dir;
   const std::string path = dir.AddFile("big.ini", std::string(IniFile::kMaxBytes + 1, 'x'));
   IniFile ini(path);
-  ini.Load();
+  EXPECT_TRUE(ini.Load());
   const std::optional<std::string> saveError = ini.Save();
   ASSERT_TRUE(saveError);
   EXPECT_NE(saveError->find("too large"), std::string::npos) << *saveError;
@@ -322,7 +322,7 @@ TEST(IniFile, ALinkLoopIsAnError) {
   std::filesystem::create_symlink("b.ini", dir.Path() + "a.ini");
   std::filesystem::create_symlink("a.ini", dir.Path() + "b.ini");
   IniFile ini(dir.Path() + "a.ini");
-  ini.Load();
+  EXPECT_TRUE(ini.Load());
   ini.Set("a", "k", "1");
   EXPECT_TRUE(ini.Save());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "a.ini"));

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   // Written under a temporary name and renamed into place, so a failure keeps the old file.
   try {
     orvalis::OutputFile file(*out);
-    file.Write(loader.Pixels.data(), loader.PixelsSize);
+    (void)file.Write(loader.Pixels.data(), loader.PixelsSize); // a failure is Commit's throw
     file.Commit();
   } catch (const orvalis::BadOutput& e) {
     return Fail(2, e.what());
