@@ -311,7 +311,7 @@ private:
   }
 
   // The decoded name of the key line at `at`; nothing when it has no ']'.
-  static std::optional<std::string> Decode(std::string_view text, size_t at) {
+  [[nodiscard]] static std::optional<std::string> Decode(std::string_view text, size_t at) {
     std::string_view line = text.substr(at, text.find('\n', at) - at);
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
@@ -393,7 +393,7 @@ public:
   };
 
   // The first key line that starts at or after `offset`; nothing when there is none.
-  std::optional<KeyLineAt> KeyAt(uint64_t offset) {
+  [[nodiscard]] std::optional<KeyLineAt> KeyAt(uint64_t offset) {
     char block[4096];
     for (uint64_t pos = offset; pos < size_;) {
       // One byte before, to see whether `pos` starts a line.
@@ -413,7 +413,7 @@ public:
   }
 
   // The name of the last key line, when it lies in the file's last 64 KiB.
-  std::optional<std::string> LastKey() {
+  [[nodiscard]] std::optional<std::string> LastKey() {
     std::vector<char> tail(std::min<uint64_t>(size_, 64 * 1024));
     const uint64_t from = size_ - tail.size();
     const size_t got = ReadAt(from, tail.data(), tail.size());
@@ -435,7 +435,7 @@ private:
 
   // The decoded name of the key line at `offset`; nothing when it has no ']' within its
   // first 64 KiB.
-  std::optional<std::string> NameAt(uint64_t offset) {
+  [[nodiscard]] std::optional<std::string> NameAt(uint64_t offset) {
     std::string line;
     for (size_t want = 256;; want *= 2) {
       line.resize(std::min<uint64_t>(want, size_ - offset));

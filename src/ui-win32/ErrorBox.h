@@ -13,7 +13,8 @@ void ApplicationException(HWND owner, const std::string& message);
 
 // Runs a window procedure's body. Nothing may unwind through the system's frames, so every
 // window and dialog procedure runs its work through here.
-template <typename Result, typename Body> Result Guarded(HWND window, Result failed, Body&& body) {
+template <typename Result, typename Body>
+[[nodiscard]] Result Guarded(HWND window, Result failed, Body&& body) {
   try {
     return body();
   } catch (const std::exception& e) {

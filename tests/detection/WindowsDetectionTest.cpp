@@ -181,7 +181,7 @@ TEST_F(WindowsDetection, TheLowestCdRomDriveWithTheGameWins) {
 
 TEST_F(WindowsDetection, TheCriticalErrorSettingIsRestored) {
   const UINT before = SetErrorMode(0); // boxes on, as a program starts
-  GameSearch({}).FindOnDiscs();
+  (void)GameSearch({}).FindOnDiscs();  // only the error mode it leaves matters here
   EXPECT_EQ(SetErrorMode(before), 0u);
 }
 
