@@ -119,7 +119,7 @@ void TellFolderRefused(const std::string& message) {
   }
 
   SteadyClock clock;
-  // The mixer holds its stream tables and command queue (about 574 KB): not on the stack.
+  // The mixer's stream tables and command queue take over half a megabyte: not the stack.
   const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
   PathLookup files;
   Engine engine(clock, *audio, files);

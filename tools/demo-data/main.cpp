@@ -50,7 +50,7 @@ const char* const kUsage =
 // Every stem any script or interlude asks for, from the track table itself.
 std::vector<orvalis::demo::StemRequest> AllStems() {
   orvalis::SimulatedClock clock;
-  // About 574 KB: not on the stack.
+  // The mixer, over half a megabyte, is not for the stack.
   const auto audio =
       std::make_unique<orvalis::audio::MixerAudio>(orvalis::audio::AudioOutput::Offline);
   orvalis::PathLookup files;

@@ -140,8 +140,8 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   // the terminal during the run.
   QuietStandardError quiet(!options.verbose);
   SimulatedClock clock;
-  // Without a sound file only the timing of every stream matters. The mixer (about 574 KB)
-  // lives on the heap.
+  // Without a sound file only the timing of every stream matters. The mixer, over half a
+  // megabyte, lives on the heap.
   const auto mixer = std::make_unique<audio::MixerAudio>(sound ? audio::AudioOutput::Offline
                                                                : audio::AudioOutput::Timing);
   audio::MixerAudio& audio = *mixer;
