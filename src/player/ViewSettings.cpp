@@ -13,13 +13,13 @@ constexpr const char* kKey = "Shown";
 
 bool LoadShowStems(const std::string& path) {
   IniFile file(path);
-  file.Load();
+  (void)file.Load(); // a missing or unreadable file reads as empty: the view hidden
   return file.Get(kSection, kKey).value_or("0") == "1";
 }
 
 std::optional<std::string> SaveShowStems(const std::string& path, bool shown) {
   IniFile file(path);
-  file.Load(); // an unreadable file makes Save fail, never overwrites it
+  (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
   file.Set(kSection, kKey, shown ? "1" : "0");
   return file.Save();
 }
