@@ -5,7 +5,7 @@
 # made once into $XDG_DATA_HOME/Thandry/Orvalis/demo; a game installed later is still found.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh run
+./dev/install-deps.sh run
 cmake --preset player >/dev/null
 cmake --build --preset player -j "$(nproc)" --target orvalis orvalis-demo-data
 bin=build/player

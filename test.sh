@@ -5,7 +5,7 @@
 # The last line says which stages passed.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh all
+./dev/install-deps.sh all
 jobs=$(nproc)
 
 passed=()
@@ -24,8 +24,8 @@ begin() { stage=$1; echo "== $*"; }
 end() { passed+=("$stage"); stage=""; }
 
 begin format "and layering"
-./scripts/check-format.sh
-./scripts/check-layers.sh
+./dev/check-format.sh
+./dev/check-layers.sh
 end
 
 begin release
@@ -35,7 +35,7 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 end
 
 begin package
-./scripts/check-package.sh build/release
+./dev/check-package.sh build/release
 end
 
 begin asan+ubsan
@@ -51,7 +51,7 @@ ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^Audio'
 end
 
 begin windows "(mingw-w64 cross build, tests under Wine)"
-ORVALIS_WINDOWS_DEPS=$(./scripts/windows-deps.sh)
+ORVALIS_WINDOWS_DEPS=$(./dev/windows-deps.sh)
 export ORVALIS_WINDOWS_DEPS
 # A tree configured with another libraries' folder keeps that folder's paths: start anew.
 if [ -f build/windows/CMakeCache.txt ] &&
@@ -69,5 +69,5 @@ tests/ui-win32/installer-test.sh build/windows/orvalis-windows-*-setup.exe \
 end
 
 begin fuzz "(short runs)"
-./scripts/run-fuzzers.sh 5
+./dev/run-fuzzers.sh 5
 end

@@ -1,7 +1,7 @@
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads, so std::thread
 # works), linked statically: the programs need no DLL besides the system's own.
 #
-# The libraries come from scripts/windows-deps.sh, which builds them into a folder outside
+# The libraries come from dev/windows-deps.sh, which builds them into a folder outside
 # the clone and prints it; pass that folder as ORVALIS_WINDOWS_DEPS (environment or cache).
 # The tests run under Wine through cmake/wine-run.sh, in a Wine prefix of the build tree.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -15,11 +15,11 @@ set(CMAKE_RC_COMPILER ${mingw}-windres)
 # The environment's folder wins over the one cached, which a newer recipe has replaced.
 if(NOT "$ENV{ORVALIS_WINDOWS_DEPS}" STREQUAL "")
   set(ORVALIS_WINDOWS_DEPS "$ENV{ORVALIS_WINDOWS_DEPS}" CACHE PATH
-      "The static Windows libraries built by scripts/windows-deps.sh" FORCE)
+      "The static Windows libraries built by dev/windows-deps.sh" FORCE)
 endif()
 if(NOT ORVALIS_WINDOWS_DEPS)
   message(FATAL_ERROR "ORVALIS_WINDOWS_DEPS is not set: run "
-                      "export ORVALIS_WINDOWS_DEPS=$(scripts/windows-deps.sh) first")
+                      "export ORVALIS_WINDOWS_DEPS=$(dev/windows-deps.sh) first")
 endif()
 
 set(CMAKE_FIND_ROOT_PATH ${ORVALIS_WINDOWS_DEPS} /usr/${mingw})

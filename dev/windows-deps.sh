@@ -3,7 +3,7 @@
 # source packages of deps/windows-sources.txt, and prints the folder that holds them (pass
 # it to CMake as ORVALIS_WINDOWS_DEPS):
 #
-#   export ORVALIS_WINDOWS_DEPS=$(scripts/windows-deps.sh)
+#   export ORVALIS_WINDOWS_DEPS=$(dev/windows-deps.sh)
 #   cmake --preset windows && cmake --build --preset windows -j4
 #
 # The folder lies outside the clone, below ${XDG_CACHE_HOME:-~/.cache}/orvalis/windows-deps,
@@ -17,7 +17,7 @@ jobs=${ORVALIS_DEPS_JOBS:-4}
 lock=(-o DPkg::Lock::Timeout=900)
 say() { echo "windows-deps: $*" >&2; }
 
-"$here/scripts/install-deps.sh" all "$here/deps/windows-packages.txt" >&2
+"$here/dev/install-deps.sh" all "$here/deps/windows-packages.txt" >&2
 
 mapfile -t wanted < <(grep -v '^\s*#' "$here/deps/windows-sources.txt" | grep -v '^\s*$')
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/orvalis/windows-deps
@@ -200,10 +200,6 @@ cmake_build libjpeg-turbo "$src/libjpeg-turbo" -DENABLE_SHARED=OFF -DWITH_SIMD=O
   -DWITH_TURBOJPEG=OFF
 cmake_build libsdl2 "$src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_build googletest "$src/googletest" -DBUILD_GMOCK=ON
-# SimpleIni is one header, the same for every system; the archive no longer serves its
-# source package, so it comes from the installed libsimpleini-dev.
-cp /usr/include/SimpleIni.h "$out/include/"
-cp /usr/share/doc/libsimpleini-dev/copyright "$out/licences/libsimpleini.txt"
 
 # libsoxr installs no pkg-config file for Windows.
 if [ ! -f "$out/lib/pkgconfig/soxr.pc" ]; then
@@ -235,7 +231,7 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$out/licences/gcc-mingw-w64.txt"
   echo "# The Debian source packages the static libraries were built from."
   printf '%s\n' "${versions[@]}"
   printf '%s %s\n' $(dpkg-query -W -f='${source:Package} ${source:Version}\n' \
-    libz-mingw-w64-dev mingw-w64-x86-64-dev gcc-mingw-w64-base libsimpleini-dev)
+    libz-mingw-w64-dev mingw-w64-x86-64-dev gcc-mingw-w64-base)
 } >"$out/sources.txt.new"
 mv "$out/sources.txt.new" "$out/sources.txt"
 say "done: $prefix"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a short time
-# on its seed corpus. Usage: scripts/run-fuzzers.sh [seconds per target, default 10]
+# on its seed corpus. Usage: dev/run-fuzzers.sh [seconds per target, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages of deps/debian-packages.txt (or of another list) that are not
 # installed yet.
-# Usage: scripts/install-deps.sh [run|all] [LIST]: run installs the [run] section only
+# Usage: dev/install-deps.sh [run|all] [LIST]: run installs the [run] section only
 # (building and running the program), all (the default) every section.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +9,7 @@ which=${1:-all}
 list=${2:-$here/deps/debian-packages.txt}
 case "$which" in
   run | all) ;;
-  *) echo "usage: scripts/install-deps.sh [run|all] [LIST]" >&2; exit 2 ;;
+  *) echo "usage: dev/install-deps.sh [run|all] [LIST]" >&2; exit 2 ;;
 esac
 mapfile -t wanted < <(awk -v which="$which" '
   /^[[:space:]]*(#|$)/ { next }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the repository's .clang-tidy over every C++ source of the project, one
-# file per job, and fails on any finding. Usage: scripts/lint.sh [jobs, default nproc]
+# file per job, and fails on any finding. Usage: dev/lint.sh [jobs, default nproc]
 #
 # The Release configuration lists the sources; its Qt code needs the generated ui_ headers, so
 # their step is built first. The fuzz targets only exist in the clang `fuzz` configuration,
