@@ -1,9 +1,7 @@
 #include "FakeSystem.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 namespace orvalis::testing {
 
@@ -22,17 +20,8 @@ std::string RegString(const std::string& text) {
 
 } // namespace
 
-FakeSystem::FakeSystem() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-home-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a temporary folder");
-  root_ = pattern;
+FakeSystem::FakeSystem() : root_(folder_.Utf8()) {
   Folder("/home/user");
-}
-
-FakeSystem::~FakeSystem() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
 }
 
 void FakeSystem::File(const std::string& path, const std::string& contents) {

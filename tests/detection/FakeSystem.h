@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "TempFolder.h"
 #include "detection/uUtils.h"
 
 namespace orvalis::testing {
@@ -14,9 +15,6 @@ namespace orvalis::testing {
 class FakeSystem {
 public:
   FakeSystem();
-  ~FakeSystem();
-  FakeSystem(const FakeSystem&) = delete;
-  FakeSystem& operator=(const FakeSystem&) = delete;
 
   // The root folder, without a trailing '/'.
   const std::string& Root() const { return root_; }
@@ -40,6 +38,7 @@ public:
   DetectionContext Context() const;
 
 private:
+  TempFolder folder_;
   std::string root_;
 };
 

@@ -1,36 +1,14 @@
 #include "StemFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <stdexcept>
 
 #include "platform/Files.h"
 
 namespace orvalis::testing {
 
-// A new folder of a random name (create_directory fails on one that exists, so two tests
-// never share one), on every system.
-StemFolder::StemFolder() {
-  std::random_device random;
-  std::error_code error;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
-    const std::filesystem::path folder = temp / ("orvalis-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(folder, error)) {
-      path_ = Utf8FromPath(folder) + "/";
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
-
-StemFolder::~StemFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+StemFolder::StemFolder() : path_(folder_.Utf8() + "/") {}
 
 std::string StemFolder::AddFile(const std::string& relative, const std::string& contents) {
   const std::filesystem::path file = PathFromUtf8(path_) / PathFromUtf8(relative);

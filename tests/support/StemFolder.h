@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace orvalis::testing {
 
 // A temporary data folder, removed with the object. Stems are empty files; their length
@@ -10,9 +12,6 @@ namespace orvalis::testing {
 class StemFolder {
 public:
   StemFolder();
-  ~StemFolder();
-  StemFolder(const StemFolder&) = delete;
-  StemFolder& operator=(const StemFolder&) = delete;
 
   // The data folder, ending in '/'.
   const std::string& Path() const { return path_; }
@@ -22,6 +21,7 @@ public:
   std::string AddFile(const std::string& relative, const std::string& contents = {});
 
 private:
+  TempFolder folder_;
   std::string path_;
 };
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "PrivateBus.h"
+#include "TempFolder.h"
 #include "ui/SingleInstance.h"
 
 namespace orvalis::testing {
@@ -45,14 +46,12 @@ std::string ReadAll(const fs::path& path) {
 // must stay within 108 bytes, which the build tree's folders may not.
 struct ScratchFolder {
   ScratchFolder() {
-    char pattern[] = "/tmp/orvalis-instance-XXXXXX";
-    path = mkdtemp(pattern);
     fs::create_directories(path / "home");
     fs::create_directories(path / "run");
     chmod((path / "run").c_str(), 0700);
   }
-  ~ScratchFolder() { fs::remove_all(path); }
-  fs::path path;
+  TempFolder folder{"/tmp"};
+  const fs::path& path = folder.Path();
 };
 
 struct Finished {
