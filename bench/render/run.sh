@@ -61,9 +61,9 @@ timed "MA_M2 24h, event log and timeline, 1 core" 86400 taskset -c 0 "$render" -
 
 echo "== MA_M2 60 s to WAV, 1 core, its pad replaced by a looped stem of RATE Hz and LENGTH s"
 stems=$work/stems
-for spec in "8000 0.000125" "48000 0.00002" "8000 0.0125" "8000 1" "8000 2.1" "22050 2.1" \
+for stem in "8000 0.000125" "48000 0.00002" "8000 0.0125" "8000 1" "8000 2.1" "22050 2.1" \
   "48000 2.1" "44100 2.1" "48000 20" "8000 20"; do
-  read -r rate length <<<"$spec"
+  read -r rate length <<<"$stem"
   rm -rf "$stems"
   cp -rs "$(realpath "$work/full")" "$stems"
   pad=$(find "$stems/M3DATA/MA_M" -name 'MA_M2_pad*')
