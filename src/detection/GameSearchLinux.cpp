@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "detection/DefaultInstallPaths.h"
 #include "detection/FctsStr.h"
 #include "detection/SteamLibraries.h"
 #include "detection/WinePrefixes.h"
@@ -16,17 +17,6 @@ namespace orvalis {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where the game's editions install themselves on Windows, in the order they are tried.
-// "C:\Program Files" stands for each Program Files folder of a prefix.
-constexpr const char* kDefaultInstallPaths[] = {
-    "C:\\Program Files\\Ubi Soft\\Myst III Exile\\M3DATA\\",
-    "C:\\Program Files\\Myst III Exile\\M3DATA\\",
-    "C:\\GOG Games\\Myst 3\\M3Data\\",
-    "C:\\Program Files\\Cyan Worlds\\Myst 25th Anniversary\\Myst III Exile\\M3Data\\",
-    "C:\\Program Files\\Steam\\SteamApps\\common\\Myst III Exile\\M3Data\\",
-};
-constexpr const char* kProgramFiles = "C:\\Program Files";
 
 // The game's folder inside a Steam library (the Steam edition, run by Proton).
 const std::vector<std::string> kSteamInstall = {"steamapps", "common", "Myst III Exile", "M3Data"};

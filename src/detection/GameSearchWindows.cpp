@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "detection/DefaultInstallPaths.h"
 #include "detection/FctsStr.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
@@ -12,16 +13,6 @@
 namespace orvalis {
 
 namespace {
-
-// Where the game's editions install themselves, in the order they are tried.
-constexpr const char* kDefaultInstallPaths[] = {
-    "C:\\Program Files\\Ubi Soft\\Myst III Exile\\M3DATA\\",
-    "C:\\Program Files\\Myst III Exile\\M3DATA\\",
-    "C:\\GOG Games\\Myst 3\\M3Data\\",
-    "C:\\Program Files\\Cyan Worlds\\Myst 25th Anniversary\\Myst III Exile\\M3Data\\",
-    "C:\\Program Files\\Steam\\SteamApps\\common\\Myst III Exile\\M3Data\\",
-};
-constexpr const char* kProgramFiles = "C:\\Program Files";
 
 // Registry keys below HKEY_LOCAL_MACHINE.
 constexpr const char* kUbiSoftKey = "SOFTWARE\\ubi soft\\myst III: Exile";
