@@ -57,6 +57,19 @@ std::string RefusedFolderMessage(const std::string& folder) {
          folder + "\n\nPlease choose the game's folder or its M3DATA folder.";
 }
 
+std::optional<DataLocation>
+BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
+                    const std::function<void(const std::string& message)>& refused) {
+  for (;;) {
+    const std::optional<std::string> chosen = pick();
+    if (!chosen)
+      return std::nullopt;
+    if (auto folder = AcceptChosenFolder(*chosen))
+      return DataLocation{*folder, 1, true};
+    refused(RefusedFolderMessage(*chosen));
+  }
+}
+
 DataFolderArgument ValidateDataFolderArgument(const std::string& folder) {
   if (folder.empty())
     return {{}, "no data folder given"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ private:
 // What the folder dialog tells the user about a folder AcceptChosenFolder refused: the
 // files it looked for, and the folder.
 std::string RefusedFolderMessage(const std::string& folder);
+
+// Asks the user for the game's folder until a folder passes the game test or the user
+// cancels. `pick` shows the dialog once and gives the chosen folder, nothing on cancel;
+// `refused` tells the user why a chosen folder did not pass, before the dialog comes again.
+[[nodiscard]] std::optional<DataLocation>
+BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
+                    const std::function<void(const std::string& message)>& refused);
 
 // The folder named on the command line (--data-folder): the game's folder or M3DATA
 // itself, accepted when it holds kProbeFile or passes the dialog's test. Either the

@@ -9,19 +9,6 @@
 
 namespace orvalis {
 
-std::optional<DataLocation>
-BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
-                    const std::function<void(const std::string& message)>& refused) {
-  for (;;) {
-    const std::optional<std::string> chosen = pick();
-    if (!chosen)
-      return std::nullopt;
-    if (auto folder = AcceptChosenFolder(*chosen))
-      return DataLocation{*folder, 1, true};
-    refused(RefusedFolderMessage(*chosen));
-  }
-}
-
 std::optional<std::string> PickFolderWithShellDialog() {
   // The new dialog style needs the apartment model on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
