@@ -23,6 +23,15 @@ float Tone(int64_t frame, int channel) {
   return 0.5f * std::sin(static_cast<float>(frame) * (0.06f + 0.01f * static_cast<float>(channel)));
 }
 
+// A sound file a table test writes: its name and what libsndfile writes into it.
+struct FileCase {
+  const char* name;
+  int format;
+  int rate;
+  int channels;
+  int64_t frames;
+};
+
 class AudioFiles : public ::testing::Test {
 protected:
   AudioFiles() { audio.Init(-1, 44100, notices); }
@@ -60,14 +69,7 @@ protected:
 };
 
 TEST_F(AudioFiles, EveryPassLastsTheDecodedLengthAt44100) {
-  struct Case {
-    const char* name;
-    int format;
-    int rate;
-    int channels;
-    int64_t frames;
-  };
-  const Case cases[] = {
+  const FileCase cases[] = {
       {"pcm8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 44100, 2, 3000},
       {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 3000},
       {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 2, 3000},
@@ -82,7 +84,7 @@ TEST_F(AudioFiles, EveryPassLastsTheDecodedLengthAt44100) {
       {"odd.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 1001}, // 919.66 rounds to 920
       {"quad.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 4, 3000},
   };
-  for (const Case& c : cases) {
+  for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write(c.name, {c.format, c.rate, c.channels, c.frames, Tone});
     const int64_t decoded = DecodedFrames(path);
@@ -216,14 +218,7 @@ std::vector<int64_t> LoopNoticeBlocks(audio::AudioOutput output, const std::stri
 // held in memory (short) and streamed (long), resampled or not, and for a file of one frame
 // (whose passes are so short that the read-ahead's marks of them run out).
 TEST(AudioTiming, NoticesComeAsWithSound) {
-  struct Case {
-    const char* name;
-    int format;
-    int rate;
-    int channels;
-    int64_t frames;
-  };
-  const Case cases[] = {
+  const FileCase cases[] = {
       {"one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 1},
       {"short.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 1000},
       {"short22.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 20000},
@@ -232,7 +227,7 @@ TEST(AudioTiming, NoticesComeAsWithSound) {
       {"long.mp3", kMp3, 22050, 2, 80000},
   };
   StemFolder folder;
-  for (const Case& c : cases) {
+  for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.AddFile(c.name);
     WriteSound(path, {c.format, c.rate, c.channels, c.frames, Tone});
