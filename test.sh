@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the Release build with the long
 # sweeps, then the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the
 # audio tests under ThreadSanitizer, and the Windows cross build with its tests under Wine.
-# The last line says which stages passed.
+# The last lines say which stages passed and how long each took.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./dev/install-deps.sh all
@@ -10,6 +10,7 @@ jobs=$(nproc)
 
 passed=()
 stage=""
+started=$SECONDS
 summary() {
   local status=$?
   if [ -n "$stage" ]; then
@@ -17,11 +18,16 @@ summary() {
   else
     echo "test.sh: all stages passed: ${passed[*]}"
   fi
+  echo "test.sh: $(minutes $((SECONDS - started))) in all"
   exit "$status"
 }
 trap summary EXIT
-begin() { stage=$1; echo "== $*"; }
-end() { passed+=("$stage"); stage=""; }
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+begin() { stage=$1; stage_started=$SECONDS; echo "== $*"; }
+end() {
+  passed+=("$stage ($(minutes $((SECONDS - stage_started))))")
+  stage=""
+}
 
 begin format "and layering"
 ./dev/check-format.sh
