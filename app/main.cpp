@@ -158,6 +158,7 @@ void TellFolderRefused(const std::string& message) {
 } // namespace orvalis
 
 int main(int argc, char** argv) {
+  orvalis::audio::PreferRelaxedServerLatency(); // before Qt or SDL start a thread
   const orvalis::CommandLine line =
       orvalis::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {

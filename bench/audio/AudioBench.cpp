@@ -4,6 +4,8 @@
 //   offline <files...>             CPU time of decoding alone and of decoding + mixing + slides
 //   playback <seconds> <files...>  real-time play on the silent output: CPU share and memory
 //   device <seconds> <files...>    real-time play on the SDL device: underruns
+//   gaps <recording>               silent gaps in a recording of the device: runs of digital
+//                                  silence of 0.25-250 ms with sound on both sides
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -152,12 +154,68 @@ int RealTime(AudioOutput output, double seconds, char** paths, int count) {
   return 0;
 }
 
+// A gap is what a late device buffer leaves in the middle of the music: frames of exact
+// zeros, too short to be a pause of the music itself, with sound on either side (the 10 ms
+// around it are not near silence).
+int Gaps(const char* path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path, SFM_READ, &info);
+  if (!file || info.channels < 1 || info.samplerate < 1000) {
+    std::fprintf(stderr, "gaps: cannot read %s\n", path);
+    return 1;
+  }
+  const auto channels = static_cast<size_t>(info.channels);
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames) * channels);
+  const sf_count_t frames = sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  const int64_t rate = info.samplerate, around = rate / 100;
+  auto silent = [&](int64_t frame) {
+    for (size_t c = 0; c < channels; ++c)
+      if (samples[size_t(frame) * channels + c] != 0)
+        return false;
+    return true;
+  };
+  auto loud = [&](int64_t from, int64_t to) { // mean level above about -60 dBFS
+    int64_t sum = 0;
+    for (int64_t i = from * int64_t(channels); i < to * int64_t(channels); ++i)
+      sum += std::abs(samples[size_t(i)]);
+    return to > from && sum > 30 * (to - from) * int64_t(channels);
+  };
+  int gaps = 0;
+  int64_t silentFrames = 0;
+  for (int64_t i = 0; i < frames; ++i)
+    silentFrames += silent(i) ? 1 : 0;
+  for (int64_t i = around; i < frames - around;) {
+    if (!silent(i)) {
+      ++i;
+      continue;
+    }
+    int64_t end = i;
+    while (end < frames && silent(end))
+      ++end;
+    const int64_t length = end - i;
+    if (length >= rate / 4000 && length <= rate / 4 && end + around <= frames &&
+        loud(i - around, i) && loud(end, end + around)) {
+      ++gaps;
+      std::printf("gap at %.3f s: %.1f ms\n", double(i) / double(rate),
+                  1000.0 * double(length) / double(rate));
+    }
+    i = end;
+  }
+  std::printf("%d silent gaps in %.1f s (%.1f%% of its frames silent)\n", gaps,
+              double(frames) / double(rate),
+              frames > 0 ? 100.0 * double(silentFrames) / double(frames) : 0.0);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "tone" && (argc == 4 || argc == 5))
     return Tone(argv[2], std::atof(argv[3]), argc == 5 ? std::atoi(argv[4]) : 44100);
+  if (mode == "gaps" && argc == 3)
+    return Gaps(argv[2]);
   if (mode == "offline" && argc > 2)
     return Offline(argv + 2, argc - 2);
   if ((mode == "playback" || mode == "device") && argc > 3)

@@ -4,8 +4,10 @@
 # second of every thread (voluntary and forced context switches), and VmRSS; once with the
 # stems view closed and once open. With PULSE=1 the sound goes to a PulseAudio server of its
 # own (user mode, a null sink, installed when missing), whose CPU and wake-ups are reported
-# too.
-# Usage: [PULSE=1] bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from
+# too, and mpv playing one MA_M2 stem in a loop through the same server is measured as the
+# yardstick; with RECORD=SECONDS as well, the server's output is recorded while MA_M2 plays
+# on a busy machine and searched for silent gaps.
+# Usage: [PULSE=1 [RECORD=SECONDS]] bench/window/run.sh DATA_FOLDER [PROGRAM]   (demo data from
 # orvalis-demo-data will do; PROGRAM defaults to build/release/app/orvalis, so an older
 # build can be measured too)
 set -euo pipefail
@@ -20,7 +22,8 @@ work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 server=""
-trap 'kill $xvfb $server 2>/dev/null; rm -rf "$work"' EXIT
+load=()
+trap 'kill $xvfb $server "${load[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 export HOME=$work XDG_RUNTIME_DIR=$work XDG_DATA_HOME=$work/.local/share
@@ -83,19 +86,19 @@ measure() {
     END { printf "  wake-ups: %.1f /s in all\n", total }'
 }
 
-# One session: start, 20 s stopped, then MA_M2 for 60 s; the stems view as the settings
-# file says ($1 names it).
-session() {
+# Starts the program and waits for its window ($pid, $window).
+start() {
   "$bin" --data-folder "$data" >/dev/null 2>&1 &
   pid=$!
   until window=$(xdotool search --onlyvisible --pid "$pid" --name '^Orvalis$' 2>/dev/null | head -1) &&
     [ -n "$window" ]; do
     sleep 0.05
   done
-  sleep 2
-  measure "stopped, stems view $1" 20
-  # Row 10 is MA_M2 of rows 0..26: Down to the last row whatever is selected (with nothing
-  # selected, Up does nothing), sixteen rows up, and play.
+}
+
+# Row 10 is MA_M2 of rows 0..26: Down to the last row whatever is selected (with nothing
+# selected, Up does nothing), sixteen rows up, and play; waits for its first stem to open.
+play_ma_m2() {
   for i in $(seq 40); do xdotool key --window "$window" Down; done
   for i in $(seq 16); do xdotool key --window "$window" Up; done
   xdotool key --window "$window" Return
@@ -107,6 +110,15 @@ session() {
     echo "error: MA_M2 does not play (no MA_M2 stem is open)" >&2
     exit 1
   fi
+}
+
+# One session: start, 20 s stopped, then MA_M2 for 60 s; the stems view as the settings
+# file says ($1 names it).
+session() {
+  start
+  sleep 2
+  measure "stopped, stems view $1" 20
+  play_ma_m2
   measure "playing MA_M2, stems view $1" 60
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
@@ -114,3 +126,32 @@ session closed
 mkdir -p "$work/.local/share/Thandry/Orvalis"
 printf '[Stems view]\nShown=1\n' >"$work/.local/share/Thandry/Orvalis/config.ini"
 session open
+
+if [ -n "$server" ]; then
+  command -v mpv >/dev/null || apt-get install -y -qq mpv >/dev/null
+  stem=$(find "$data" -type f -name 'MA_M2_pad*' | sort | head -1)
+  mpv --no-config --no-video --no-terminal --ao=pulse --loop-file=inf "$stem" &
+  pid=$!
+  sleep 2
+  measure "yardstick: mpv playing ${stem##*/} in a loop" 60
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+fi
+
+# With RECORD=SECONDS: what the null sink plays is recorded while MA_M2 plays and every core
+# is kept busy by a loop of the same priority, and the recording is searched for the silent
+# gaps that a late buffer leaves.
+if [ -n "$server" ] && [ -n "${RECORD:-}" ]; then
+  cmake --build --preset release --target orvalis_audio_bench >/dev/null
+  start
+  play_ma_m2
+  sleep 2
+  for i in $(seq "$(nproc)"); do
+    (while :; do :; done) &
+    load+=($!)
+  done
+  timeout "$RECORD" parec -d null.monitor --file-format=wav "$work/recording.wav" || true
+  kill "${load[@]}"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo "recording of $RECORD s while every core is busy:"
+  build/release/bench/audio/orvalis_audio_bench gaps "$work/recording.wav" | sed 's/^/  /'
+fi

@@ -1,4 +1,5 @@
 #include "audio/LiveOutput.h"
+#include "audio/MixerAudio.h"
 
 #include <chrono>
 
@@ -40,6 +41,10 @@ void QuietSoundSystem() {
 }
 
 } // namespace
+
+void PreferRelaxedServerLatency() {
+  SDL_setenv("PULSE_LATENCY_MSEC", "200", 0);
+}
 
 LiveOutput::LiveOutput(Mixer& mixer, bool withDevice)
     : withDevice_(withDevice), sdl_(mixer), silent_(mixer) {}

@@ -24,6 +24,14 @@ enum class AudioOutput : uint8_t {
   Timing,  // as Offline, for Skip alone: streams keep time and are never decoded for sound
 };
 
+// Asks a PulseAudio server (PipeWire's too) for 200 ms of buffering, as music players
+// commonly keep, unless the user chose a latency in PULSE_LATENCY_MSEC. SDL asks for a
+// single block (46 ms), which keeps the server waking hundreds of times a second and
+// leaves it a few milliseconds to spare when the machine is busy. The price: a start,
+// pause or volume change is heard up to 200 ms late. The setting is an environment
+// variable, so this must run before the program starts a thread.
+void PreferRelaxedServerLatency();
+
 // The audio library of the program: streams on WAV and MP3 files (and whatever else
 // libsndfile reads), mixed to 44.1 kHz float stereo. Every AudioLibrary call comes from one
 // thread. The mixing output is fixed at construction; Init's frequency is always 44100, and
