@@ -56,7 +56,18 @@ check() { # a command that must succeed
     failures=$((failures + 1))
   fi
 }
-driver() { wine "$driver_exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# A start that loses its connection to Wine's server ends with a failure and prints
+# nothing (more often on a busy machine): such a start is tried once more.
+driver() {
+  local output status
+  for attempt in 1 2; do
+    status=0
+    output=$(wine "$driver_exe" "$@" | tr -d '\r'; exit "${PIPESTATUS[0]}") || status=$?
+    { [ "$status" -eq 0 ] || [ -n "$output" ]; } && break
+  done
+  [ -z "$output" ] || printf '%s\n' "$output"
+  return "$status"
+}
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
