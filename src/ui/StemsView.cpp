@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,8 +15,6 @@
 namespace orvalis {
 
 namespace {
-
-constexpr int kRefreshMs = 34; // at most 30 times a second
 
 // Whole seconds, so that a holding voice's row changes once a second, not at every
 // refresh.
@@ -165,9 +162,6 @@ StemsWindow::StemsWindow(QWidget* parent, std::function<StemsSnapshot()> take)
   layout->addWidget(StageLabel);
   layout->addWidget(Lanes);
   resize(520, 360);
-  timer_ = new QTimer(this);
-  timer_->setInterval(kRefreshMs);
-  connect(timer_, &QTimer::timeout, this, &StemsWindow::Refresh);
 }
 
 void StemsWindow::Refresh() {
@@ -186,19 +180,21 @@ void StemsWindow::Refresh() {
   Model->Update(snapshot.lanes);
 }
 
+void StemsWindow::FrameShown() {
+  if (!Watching())
+    return;
+  frameSkipped_ = !frameSkipped_;
+  if (!frameSkipped_)
+    Refresh();
+}
+
 bool StemsWindow::Watching() const {
-  return timer_->isActive();
+  return isVisible();
 }
 
 void StemsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Refresh();
-  timer_->start();
-}
-
-void StemsWindow::hideEvent(QHideEvent* event) {
-  timer_->stop();
-  QWidget::hideEvent(event);
 }
 
 void StemsWindow::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,6 @@
 
 class QLabel;
 class QTableView;
-class QTimer;
 
 namespace orvalis {
 
@@ -36,7 +35,8 @@ private:
 };
 
 // The stems view: a tool window beside the main one showing what plays, taken from the
-// engine at most 30 times a second and only while the window is visible.
+// engine at every second frame of the main window (30 times a second) and only while the
+// window is visible. It has no timer of its own, so it never wakes the program.
 class StemsWindow final : public QWidget {
   Q_OBJECT
 public:
@@ -44,6 +44,9 @@ public:
 
   // Takes a snapshot and shows it.
   void Refresh();
+  // Called at each frame of the main window.
+  void FrameShown();
+  // True while the view takes snapshots.
   bool Watching() const;
 
   QLabel* TrackLabel = nullptr;
@@ -56,12 +59,11 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
   std::function<StemsSnapshot()> take_;
-  QTimer* timer_ = nullptr;
+  bool frameSkipped_ = false;
 };
 
 } // namespace orvalis

@@ -325,6 +325,7 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
 void TPlayerForm::EngineTick() {
   engine_.EngineTick();
   RefreshTransport();
+  StemsView->FrameShown();
 }
 
 void TPlayerForm::ShowStems(bool shown) {
@@ -354,6 +355,9 @@ void TPlayerForm::Refresh() {
       TrackList->item(row)->setText(name);
   }
   RefreshTransport();
+  // A pause stops the frames: the view shows it at once.
+  if (StemsView->Watching())
+    StemsView->Refresh();
 }
 
 int TPlayerForm::ShownSelection() const {

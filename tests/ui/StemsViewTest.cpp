@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include <optional>
 
@@ -112,6 +114,25 @@ TEST_F(StemsViewTest, ALaneKeepsItsRowWhileItsVoiceLives) {
       }
     }
   }
+}
+
+// The view is refreshed by the main window's frames, and at once by a pause, which stops
+// them.
+TEST_F(StemsViewTest, FollowsTheFramesAndShowsAPauseAtOnce) {
+  form.ShowStems(true);
+  EXPECT_EQ(form.StemsView->TrackLabel->text(), "No track");
+  h.player.SelectRow(10);
+  form.PlayButton->click();
+  EXPECT_EQ(form.StemsView->Model->rowCount(), 0); // shown at the click: nothing plays yet
+  RunSeconds(2);
+  QTest::qWait(200); // a dozen frames of the frame timer
+  EXPECT_EQ(form.StemsView->TrackLabel->text(), "MA_M2 (row 10)");
+  EXPECT_GE(form.StemsView->Model->rowCount(), 1);
+  EXPECT_EQ(form.StemsView->Model->rowCount(),
+            static_cast<int>(TakeStemsSnapshot(h.engine, h.player).lanes.size()));
+  EXPECT_FALSE(form.StemsView->StageLabel->text().startsWith(StageText(StemsStage::Paused)));
+  form.PauseButton->click();
+  EXPECT_TRUE(form.StemsView->StageLabel->text().startsWith(StageText(StemsStage::Paused)));
 }
 
 TEST_F(StemsViewTest, TheMenuItemHidesTheView) {
