@@ -27,13 +27,17 @@ TEST(SoundFile, ConvertsClippingAndRoundingHalvesAwayFromZero) {
     float in;
     int16_t out;
   };
-  // Scaled by 32767, 0.5 and -0.5 land exactly halfway: 16383.5 and -16383.5.
+  const float half = 0.5f / 32767.0f; // scaled: 0.5
+  // Scaled by 32767, 0.5 and -0.5 land exactly halfway: 16383.5 and -16383.5; so do
+  // half, 3 * half and 5 * half (0.5, 1.5, 2.5), while the float just below half falls short.
   const Case cases[] = {
-      {0.0f, 0},          {-0.0f, 0},    {1.0f, 32767},   {-1.0f, -32767}, {1.5f, 32767},
-      {-7.0f, -32767},    {inf, 32767},  {-inf, -32767},  {nan, -32767},   {-nan, -32767},
-      {tiny, 0},          {-tiny, 0},    {2 * tiny, 1},   {-2 * tiny, -1}, {3 * tiny, 1},
-      {-3 * tiny, -1},    {0.5f, 16384}, {-0.5f, -16384}, {0.25f, 8192},   {-0.25f, -8192},
-      {0.999999f, 32767}, {1e-30f, 0},
+      {0.0f, 0},          {-0.0f, 0},      {1.0f, 32767},   {-1.0f, -32767},
+      {1.5f, 32767},      {-7.0f, -32767}, {inf, 32767},    {-inf, -32767},
+      {nan, -32767},      {-nan, -32767},  {tiny, 0},       {-tiny, 0},
+      {2 * tiny, 1},      {-2 * tiny, -1}, {3 * tiny, 1},   {-3 * tiny, -1},
+      {0.5f, 16384},      {-0.5f, -16384}, {0.25f, 8192},   {-0.25f, -8192},
+      {0.999999f, 32767}, {1e-30f, 0},     {half, 1},       {std::nextafter(half, 0.0f), 0},
+      {-half, -1},        {3 * half, 2},   {-5 * half, -3},
   };
   // Many at once, so that the vectorised loop and its remainder both see each case.
   std::vector<float> in;
