@@ -77,7 +77,7 @@ public:
 
   // Takes the samples of block, once fewer than kWaiting blocks wait, and leaves block
   // empty (with the capacity of one written before). False when a write has failed.
-  bool Hand(std::vector<int16_t>& block) {
+  bool Hand(Samples& block) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return waiting_.size() < kWaiting || failed_; });
     if (failed_)
@@ -114,7 +114,7 @@ private:
       changed_.wait(lock, [this] { return !waiting_.empty() || done_; });
       if (waiting_.empty())
         return;
-      std::vector<int16_t> writing = std::move(waiting_.front());
+      Samples writing = std::move(waiting_.front());
       waiting_.pop_front();
       changed_.notify_all();
       lock.unlock();
@@ -133,8 +133,8 @@ private:
   SNDFILE* sound_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::vector<int16_t>> waiting_; // handed over, not yet written
-  std::vector<std::vector<int16_t>> spare_;  // written, kept for their capacity
+  std::deque<Samples> waiting_; // handed over, not yet written
+  std::vector<Samples> spare_;  // written, kept for their capacity
   bool done_ = false;
   bool failed_ = false;
   std::thread thread_; // last, so that it starts once the rest is set up

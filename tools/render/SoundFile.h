@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@ namespace orvalis::render {
 constexpr uint64_t kRiffLimit = UINT32_MAX;
 
 class EncoderThread;
+
+// Leaves the elements a resize adds uninitialised, so that a block is not zeroed before the
+// conversion writes every sample of it.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+};
+// Interleaved 16-bit samples.
+using Samples = std::vector<int16_t, UninitialisedAllocator<int16_t>>;
 
 // 44.1 kHz stereo sound through libsndfile: 16-bit WAV or FLAC, chosen by the extension
 // (any letter case; WAV for a device or FIFO named otherwise). Samples are converted here, so both
@@ -57,7 +66,7 @@ private:
   std::vector<uint8_t> unwritten_; // libsndfile's bytes not yet written
   SNDFILE* sound_ = nullptr;       // null while a WAV streams to a FIFO
   std::unique_ptr<EncoderThread> encoder_;
-  std::vector<int16_t> pending_; // interleaved samples not yet written
+  Samples pending_; // not yet written
   bool finished_ = false;
 };
 
