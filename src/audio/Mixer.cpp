@@ -10,18 +10,23 @@ namespace {
 // still in the cache.
 constexpr uint64_t kOnDemandFrames = 2048;
 
-// The two mixing kernels, plain loops the compiler vectorises.
+// The two mixing kernels, plain loops the compiler vectorises. Into samples nothing has
+// been mixed into yet (kFresh) they write 0 + x without reading them: the same value as
+// x added to a zeroed sample, -0 included.
+template <bool kFresh>
 void AddScaled(float* __restrict to, const float* __restrict from, uint32_t samples, float gain) {
   for (uint32_t k = 0; k < samples; ++k)
-    to[k] += from[k] * gain;
+    to[k] = (kFresh ? 0.0f : to[k]) + from[k] * gain;
 }
 
 // Frame f (samples 2f and 2f + 1) at gain base + (f + 1) steps. Half a step per sample,
 // counted in even sample numbers, is exactly a step per frame.
+template <bool kFresh>
 void AddRamp(float* __restrict to, const float* __restrict from, uint32_t samples, float base,
              float halfStep) {
   for (uint32_t k = 0; k < samples; ++k)
-    to[k] += from[k] * (base + halfStep * static_cast<float>(2 + (k & ~1u)));
+    to[k] =
+        (kFresh ? 0.0f : to[k]) + from[k] * (base + halfStep * static_cast<float>(2 + (k & ~1u)));
 }
 
 // A slide moves the volume from `from` to `target` in `total` equal steps, one per frame.
@@ -117,8 +122,7 @@ void Mixer::Publish(uint32_t slot) {
 
 void Mixer::Mix(float* out, uint32_t frames) {
   ApplyCommands();
-  if (out)
-    std::fill(out, out + size_t{frames} * 2, 0.0f);
+  mixed_ = 0;
   pendingCount_ = 0;
   for (uint32_t slot = 0; slot < slotsInUse_; ++slot) {
     Voice& voice = voices_[slot];
@@ -127,7 +131,23 @@ void Mixer::Mix(float* out, uint32_t frames) {
     MixVoice(voice, out, frames);
     Publish(slot);
   }
+  if (out)
+    std::fill(out + size_t{mixed_} * 2, out + size_t{frames} * 2, 0.0f);
   SendNotices();
+}
+
+// Whether frames [at, at + count) of the block hold no voice's samples yet. Each voice mixes
+// from the block's start on, so the frames mixed so far are [0, mixed_). A range that reaches
+// past them zeroes the unmixed frames before it or, when it starts among the mixed ones (a
+// voice that outlasts an earlier one), its own unmixed part, and is added to.
+bool Mixer::Claim(float* block, uint32_t at, uint32_t count) {
+  const uint32_t end = at + count;
+  if (end <= mixed_)
+    return false;
+  const bool fresh = at >= mixed_;
+  std::fill(block + size_t{mixed_} * 2, block + size_t{fresh ? at : end} * 2, 0.0f);
+  mixed_ = end;
+  return fresh;
 }
 
 // Drops what the read-ahead holds from before the restart the voice waits for.
@@ -191,7 +211,7 @@ void Mixer::MixVoice(Voice& voice, float* out, uint32_t frames) {
     uint32_t count = 0;
     const float* in = source.Frames(
         read, static_cast<uint32_t>(std::min<uint64_t>(limit - read, frames - done)), count);
-    Blend(voice, in, out ? out + size_t{done} * 2 : nullptr, count);
+    Blend(voice, in, out, done, count);
     source.Consume(count);
     done += count;
     voice.fresh = false;
@@ -204,7 +224,7 @@ void Mixer::RunDry(Voice& voice, uint32_t missing) {
   if (missing == 0)
     return;
   underruns_.fetch_add(1, std::memory_order_relaxed);
-  Blend(voice, nullptr, nullptr, missing);
+  Blend(voice, nullptr, nullptr, 0, missing);
   voice.owed += missing;
 }
 
@@ -227,7 +247,7 @@ void Mixer::MixWhole(Voice& voice, float* out, uint32_t frames) {
     if (done == frames)
       return;
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(length - voice.at, frames - done));
-    Blend(voice, source.WholeFrames(voice.at), out ? out + size_t{done} * 2 : nullptr, count);
+    Blend(voice, source.WholeFrames(voice.at), out, done, count);
     voice.at += count;
     done += count;
     voice.fresh = false;
@@ -252,10 +272,12 @@ bool Mixer::PassMarker(Voice& voice, uint32_t done) {
   return false;
 }
 
-// Adds `frames` frames of `in` to `out` (none when out is nullptr) at the voice's volume,
-// moving a running slide on by one step per frame.
-void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict out,
+// Adds `frames` frames of `in` to the block from frame `at` on (none when block is nullptr)
+// at the voice's volume, moving a running slide on by one step per frame.
+void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict block, uint32_t at,
                   uint32_t frames) {
+  const bool fresh = block && Claim(block, at, frames);
+  float* __restrict out = block ? block + size_t{at} * 2 : nullptr;
   uint32_t i = 0;
   if (voice.slideTotal > 0) {
     const Slide slide{voice.slideFrom, voice.slideTarget, voice.slideTotal};
@@ -271,8 +293,9 @@ void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict ou
       const float halfStep = static_cast<float>(slide.Step()) * global_ * 0.5f;
       constexpr uint32_t kRun = 4096;
       for (uint32_t start = 0; start < ramp; start += kRun)
-        AddRamp(out + size_t{start} * 2, in + size_t{start} * 2, 2 * std::min(kRun, ramp - start),
-                slide.After(first + start) * global_, halfStep);
+        (fresh ? AddRamp<true> : AddRamp<false>)(out + size_t{start} * 2, in + size_t{start} * 2,
+                                                 2 * std::min(kRun, ramp - start),
+                                                 slide.After(first + start) * global_, halfStep);
     }
     i = ramp;
     if (voice.slideDone == slide.total)
@@ -280,7 +303,8 @@ void Mixer::Blend(Voice& voice, const float* __restrict in, float* __restrict ou
   }
   if (!out)
     return;
-  AddScaled(out + size_t{i} * 2, in + size_t{i} * 2, 2 * (frames - i), voice.volume * global_);
+  (fresh ? AddScaled<true> : AddScaled<false>)(out + size_t{i} * 2, in + size_t{i} * 2,
+                                               2 * (frames - i), voice.volume * global_);
 }
 
 void Mixer::Raise(const Voice& voice, uint32_t offset) {

@@ -118,7 +118,9 @@ private:
   void RunDry(Voice& voice, uint32_t missing);
   bool FindEpoch(Voice& voice);
   bool PassMarker(Voice& voice, uint32_t done);
-  void Blend(Voice& voice, const float* __restrict in, float* __restrict out, uint32_t frames);
+  bool Claim(float* block, uint32_t at, uint32_t count);
+  void Blend(Voice& voice, const float* __restrict in, float* __restrict block, uint32_t at,
+             uint32_t frames);
   void Raise(const Voice& voice, uint32_t offset);
   void SendNotices();
 
@@ -133,6 +135,7 @@ private:
   std::array<Voice, kSlots> voices_{};
   uint32_t slotsInUse_ = 0; // every attached slot is below this
   float global_ = 1.0f;
+  uint32_t mixed_ = 0; // frames of the block being mixed that hold a voice's samples
   std::array<PendingNotice, 1024> pending_{};
   uint32_t pendingCount_ = 0;
 };

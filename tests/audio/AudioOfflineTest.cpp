@@ -110,6 +110,31 @@ TEST_F(AudioOffline, OnceStreamEndsInSilence) {
     ASSERT_EQ(out[i], 0.0f);
 }
 
+// A block is written over whole, whatever it held: silence where nothing plays, the sum of
+// the voices where they overlap, whichever of them ends first.
+TEST_F(AudioOffline, TheWholeBlockIsWrittenOver) {
+  const std::vector<int64_t> cases[] = {{}, {300}, {300, 600}, {600, 300}, {300, 300, 500}};
+  for (const std::vector<int64_t>& lengths : cases) {
+    SCOPED_TRACE(::testing::Message() << lengths.size() << " voices");
+    std::vector<StreamHandle> streams;
+    for (const int64_t length : lengths) {
+      streams.push_back(Ramp(length));
+      audio.ChannelPlay(streams.back(), true);
+    }
+    std::vector<float> out(size_t{2} * 735, 7.0f);
+    audio.Render(out.data(), 735);
+    for (int64_t i = 0; i < 735; ++i) {
+      float expected = 0.0f;
+      for (const int64_t length : lengths)
+        expected += i < length ? RampSample(i) : 0.0f;
+      ASSERT_EQ(out[size_t(i) * 2], expected) << i;
+      ASSERT_EQ(out[size_t(i) * 2 + 1], -expected) << i;
+    }
+    for (const StreamHandle stream : streams)
+      audio.StreamFree(stream);
+  }
+}
+
 TEST_F(AudioOffline, PlayStartsAtTheNextBlock) {
   const StreamHandle stream = Ramp(5000);
   Render(735);
