@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <utility>
 
 #include "audio/SoundFileOpen.h"
 
@@ -23,9 +24,13 @@ std::string RunningTool::ErrorSoFar() const {
   return ReadBytes(scratch / "stderr.txt");
 }
 
+// In one copy from the stream's buffer: the sounds compared are tens of megabytes, which a
+// character-by-character read takes most of a sweep test's time over.
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 namespace {
