@@ -11,17 +11,31 @@ mapfile -t wanted < <(cmake --build --preset fuzz --target help | grep -o '^fuzz
 cmake --build --preset fuzz -j "$(nproc)" --target "${wanted[@]}"
 shopt -s nullglob
 targets=(build/fuzz/fuzz/*/fuzz_*)
-for target in "${targets[@]}"; do
+# One target on one core: as many run at once as there are cores, each for the whole time.
+fuzz_one() {
+  local target=$1 name corpus work artifacts
   name=$(basename "$target"); name=${name#fuzz_}
   corpus=fuzz/corpus/$name
   work=build/fuzz/corpus/$name
   artifacts=build/fuzz/artifacts/$name
   mkdir -p "$work" "$artifacts"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  echo "fuzz $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$artifacts/" \
-    "$work" > "build/fuzz/$name.log" 2>&1 \
-    || { tail -40 "build/fuzz/$name.log"; echo "fuzz $name FAILED (input kept in $artifacts)"
-      exit 1; }
+  if "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$artifacts/" \
+    "$work" > "build/fuzz/$name.log" 2>&1; then
+    echo "fuzz $name for ${seconds}s: clean"
+  else
+    tail -40 "build/fuzz/$name.log"
+    echo "fuzz $name FAILED (input kept in $artifacts)"
+    return 1
+  fi
+}
+pids=()
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  fuzz_one "$target" &
+  pids+=($!)
 done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[ "$failed" -eq 0 ] || exit 1
 echo "fuzzers: ${#targets[@]} run clean"
