@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <optional>
 
 #include "TrackHarness.h"
@@ -59,8 +60,10 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
   EXPECT_TRUE(form.StemsView->Watching());
   EXPECT_EQ(saves, std::vector<bool>{true});
 
-  // Over two minutes of MA_M2 the rows follow the snapshot: the same lanes in the same
-  // order, with what each cell shows.
+  // Over two minutes of MA_M2 the rows follow the snapshot: the same lanes, with what each
+  // cell shows. A lane joins at the bottom when it first shows, so where the frames
+  // refreshed the view in between, a missing stem's row can stand above a voice the
+  // snapshot lists before it.
   size_t checked = 0;
   size_t grouped = 0;
   for (int second = 0; second < 120; ++second) {
@@ -70,7 +73,12 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
     ASSERT_EQ(form.StemsView->Model->rowCount(), static_cast<int>(snapshot.lanes.size()));
     for (size_t i = 0; i < snapshot.lanes.size(); ++i) {
       const StemLane& lane = snapshot.lanes[i];
-      const int row = static_cast<int>(i);
+      const auto& shown = form.StemsView->Model->Lanes();
+      const auto at = std::find_if(shown.begin(), shown.end(), [&](const StemLane& row) {
+        return row.voice == lane.voice && row.stem == lane.stem;
+      });
+      ASSERT_NE(at, shown.end()) << lane.stem;
+      const int row = static_cast<int>(at - shown.begin());
       EXPECT_EQ(Cell(row, StemsModel::cStem).toStdString(), lane.stem);
       EXPECT_EQ(Cell(row, StemsModel::cGroup).toStdString(), lane.group);
       EXPECT_EQ(Cell(row, StemsModel::cState).toStdString(), LaneStateText(lane.state));
