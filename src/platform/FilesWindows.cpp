@@ -7,16 +7,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/WindowsText.h"
+
 namespace orvalis {
 
 namespace {
 
 std::string Failure(const std::string& what, DWORD error) {
   return what + ": " + std::system_category().message(static_cast<int>(error));
-}
-
-std::wstring Wide(const std::string& text) {
-  return PathFromUtf8(text).wstring();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/WindowsText.h"
 
 // The Windows side of the outputs: no links, FIFOs or permission bits to keep; the device
 // NUL is written in place, and a file is replaced with MoveFileExW, since a rename cannot
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 
 std::string CannotWrite(const std::string& name, int error) {
   return "cannot write " + name + ": " + std::strerror(error);
-}
-
-std::wstring Wide(const std::string& text) {
-  return PathFromUtf8(text).wstring();
 }
 
 } // namespace

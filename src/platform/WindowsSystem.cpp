@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/WindowsText.h"
 
 namespace orvalis {
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  return PathFromUtf8(text).wstring();
-}
 
 std::string Utf8(std::wstring_view text) {
   return Utf8FromPath(std::filesystem::path(std::wstring(text)));

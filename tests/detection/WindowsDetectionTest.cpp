@@ -12,6 +12,7 @@
 #include "detection/uDetection.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/WindowsText.h"
 
 namespace orvalis::testing {
 namespace {
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 
 const std::string kUbiKey = "SOFTWARE\\Ubi Soft\\Myst III: Exile";
 const std::string kGogKey = "SOFTWARE\\GOG.com\\Games\\1766899243";
-
-std::wstring Wide(const std::string& text) {
-  return PathFromUtf8(text).wstring();
-}
 
 void DeleteKey(const std::string& key, REGSAM view) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, Wide(key).c_str());

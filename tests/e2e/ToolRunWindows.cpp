@@ -7,21 +7,13 @@
 
 #include <stdexcept>
 
+#include "platform/WindowsText.h"
+
 namespace orvalis::e2e {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty())
-    return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(
-      static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
 
 // One word of the command line: in quotes, a quote and the backslashes before it escaped,
 // and the backslashes before the closing quote doubled.
