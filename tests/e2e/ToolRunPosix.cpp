@@ -1,11 +1,10 @@
-// The POSIX side of the launcher: posix_spawn, waitpid, signals and FIFOs.
+// The POSIX side of the launcher: child processes, waitpid, signals and FIFOs.
 
 #include "ToolRun.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace orvalis::e2e {
 
@@ -22,39 +21,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts)
-    pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
+// The program with its arguments, started; one that cannot start fails the test.
+pid_t Start(const std::string& program, const std::vector<std::string>& args,
+            const std::optional<std::vector<std::string>>& env, const fs::path& out,
+            const fs::path& err) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::optional<pid_t> pid = testing::StartWithOutputs(std::move(argv), env, out, err);
+  if (!pid)
+    throw std::runtime_error("cannot start " + program);
+  return *pid;
 }
 
 } // namespace
 
 RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
                       const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
-  const std::string outPath = (scratch / "stdout.txt").string();
-  const std::string errPath = (scratch / "stderr.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = env.value_or(std::vector<std::string>{});
-  std::vector<char*> argPointers = Pointers(argv);
-  std::vector<char*> envPointers = Pointers(envp);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(),
-                                  env ? envPointers.data() : environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + program);
-  return {pid, program, scratch};
+  return {Start(program, args, env, scratch / "stdout.txt", scratch / "stderr.txt"), program,
+          scratch};
 }
 
 ToolResult FinishTool(const RunningTool& tool) {
@@ -76,25 +60,7 @@ StartedTool::StartedTool(const std::string& program, const std::vector<std::stri
                          const fs::path& scratch, const std::string& name,
                          const std::vector<std::string>& env)
     : err_(scratch / (name + ".err")) {
-  const std::string outPath = (scratch / (name + ".out")).string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = env;
-  std::vector<char*> argPointers = Pointers(argv);
-  std::vector<char*> envPointers = Pointers(envp);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    throw std::runtime_error("cannot start " + program);
-  pid_ = pid;
+  pid_ = Start(program, args, env, scratch / (name + ".out"), err_);
 }
 
 StartedTool::~StartedTool() {

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PrivateBus.h"
 #include "TempFolder.h"
 #include "ui/SingleInstance.h"
@@ -65,34 +65,16 @@ struct Finished {
 // meanwhile, as the first instance would.
 Finished RunOrvalis(const std::vector<std::string>& args, const std::vector<std::string>& env,
                     const fs::path& scratch) {
-  const std::string outPath = (scratch / "stdout.txt").string();
-  const std::string errPath = (scratch / "stderr.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  const fs::path outPath = scratch / "stdout.txt";
+  const fs::path errPath = scratch / "stderr.txt";
   std::vector<std::string> argv = {ORVALIS_PLAYER};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = env;
-  std::vector<char*> argPointers;
-  for (std::string& arg : argv)
-    argPointers.push_back(arg.data());
-  argPointers.push_back(nullptr);
-  std::vector<char*> envPointers;
-  for (std::string& entry : envp)
-    envPointers.push_back(entry.data());
-  envPointers.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, ORVALIS_PLAYER, &actions, nullptr, argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const std::optional<pid_t> started = StartWithOutputs(std::move(argv), env, outPath, errPath);
   Finished finished;
-  if (spawned != 0)
+  if (!started)
     return finished;
+  const pid_t pid = *started;
   int wait = 0;
   const auto limit = start + std::chrono::seconds(10);
   while (waitpid(pid, &wait, WNOHANG) == 0) {
