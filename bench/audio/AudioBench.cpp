@@ -183,9 +183,7 @@ int Gaps(const char* path) {
   };
   int gaps = 0;
   int64_t silentFrames = 0;
-  for (int64_t i = 0; i < frames; ++i)
-    silentFrames += silent(i) ? 1 : 0;
-  for (int64_t i = around; i < frames - around;) {
+  for (int64_t i = 0; i < frames;) {
     if (!silent(i)) {
       ++i;
       continue;
@@ -194,7 +192,8 @@ int Gaps(const char* path) {
     while (end < frames && silent(end))
       ++end;
     const int64_t length = end - i;
-    if (length >= rate / 4000 && length <= rate / 4 && end + around <= frames &&
+    silentFrames += length;
+    if (length >= rate / 4000 && length <= rate / 4 && i >= around && end + around <= frames &&
         loud(i - around, i) && loud(end, end + around)) {
       ++gaps;
       std::printf("gap at %.3f s: %.1f ms\n", double(i) / double(rate),
