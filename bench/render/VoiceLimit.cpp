@@ -23,7 +23,7 @@
 namespace {
 
 using orvalis::PathLookup;
-using orvalis::audio::kMixRate;
+using orvalis::kMixRate;
 using orvalis::audio::Marker;
 using orvalis::audio::StreamSource;
 

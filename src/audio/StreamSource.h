@@ -8,14 +8,13 @@
 
 #include "audio/Doorbell.h"
 #include "audio/SpscQueue.h"
+#include "engine/AudioLibrary.h"
 
 struct sf_private_tag;
 struct SF_INFO;
 struct soxr;
 
 namespace orvalis::audio {
-
-constexpr uint32_t kMixRate = 44100;
 
 // A mark the decoder leaves in a stream's read-ahead: where a pass through the file ends, or
 // where the data of a restart (a new epoch) begins.

@@ -7,6 +7,10 @@
 
 namespace orvalis {
 
+// The rate every stream is mixed at, in sample frames a second: Init's frequency, and the
+// unit of stream lengths.
+constexpr uint32_t kMixRate = 44100;
+
 // Every operation the engine asks of an audio back end, and nothing more. Volumes are
 // linear factors (1.0 is full), times are milliseconds. Calls on handle 0 or on a handle
 // that no longer names a live stream do nothing. No result needs to be checked: a stream
@@ -41,7 +45,7 @@ public:
   // The present volume, also in the middle of a slide.
   virtual float ChannelGetVolume(StreamHandle stream) = 0;
 
-  // The length of one pass through the stream's file in sample frames at 44.1 kHz, as its
+  // The length of one pass through the stream's file in sample frames at kMixRate, as its
   // header gives it; 0 when unknown. Only shown to the user, never used for timing.
   virtual uint64_t StreamLength(StreamHandle stream) {
     (void)stream;

@@ -31,6 +31,9 @@ private:
   int64_t now_ = 0;
 };
 
+// The engine counts time in ticks of 1/30 s.
+constexpr int64_t kTicksPerSecond = 30;
+
 // The instant of simulated frame k at 60 frames a second: ceil(k * 10^9 / 60) ns.
 constexpr int64_t SimulatedFrameTime(int64_t frame) {
   return (frame * 1'000'000'000 + 59) / 60;

@@ -7,7 +7,6 @@ namespace orvalis {
 namespace {
 
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
-constexpr int64_t kTicksPerSecond = 30;
 
 // Whole ticks of 1/30 s in a span of nanoseconds, exactly, without overflow for any span
 // a program can run.

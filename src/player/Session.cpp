@@ -7,7 +7,7 @@ namespace orvalis {
 
 void StartSession(Engine& engine) {
   engine.StartClock();
-  engine.Audio().Init(-1, 44100, engine.Notices());
+  engine.Audio().Init(-1, kMixRate, engine.Notices());
 }
 
 void EndSession(Engine& engine, TrackNames& names) {

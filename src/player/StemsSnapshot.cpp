@@ -10,8 +10,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr double kTicksPerSecond = 30.0;
-constexpr double kMixRate = 44100.0;
 constexpr int64_t kMissingShown = 1'000'000'000; // ns
 
 StemsStage StageOf(const Engine& engine, const Player& player) {
@@ -63,7 +61,7 @@ StemsSnapshot TakeStemsSnapshot(Engine& engine, const Player& player) {
     lane.looped = voice->Looped;
     lane.state = StateOf(*voice, paused);
     lane.volume = audio.ChannelGetVolume(voice->Stream);
-    lane.passTime = voice->PassTicks / kTicksPerSecond;
+    lane.passTime = voice->PassTicks / static_cast<double>(kTicksPerSecond);
     lane.passLength = static_cast<double>(audio.StreamLength(voice->Stream)) / kMixRate;
     lane.loopPasses = voice->LoopPasses;
     snapshot.lanes.push_back(std::move(lane));

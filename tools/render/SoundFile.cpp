@@ -1,6 +1,7 @@
 #include "SoundFile.h"
 
 #include "Pcm16.h"
+#include "engine/AudioLibrary.h"
 
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 constexpr size_t kFramesPerWrite = 44100;
 constexpr size_t kBytesPerWrite = 1 << 16;
-constexpr int kRate = 44100;
+constexpr int kRate = static_cast<int>(kMixRate); // the mix, written as it is
 constexpr int kChannels = 2;
 constexpr uint64_t kBytesPerFrame = 4;
 constexpr uint64_t kWavHeaderBytes = 44;

@@ -25,6 +25,7 @@
 #include "platform/System.h"
 #include "player/EventLog.h"
 #include "player/Player.h"
+#include "player/Session.h"
 #include "player/TrackNames.h"
 #include "scripts/TrackTable.h"
 
@@ -154,8 +155,7 @@ void Render(const RenderOptions& options, const std::string& dataFolder, SoundFi
   Player player(engine, tracks);
   // Renames last for the run: nothing reads or writes the user's settings files.
   TrackNames names(player);
-  engine.StartClock();
-  audio.Init(-1, 44100, engine.Notices());
+  StartSession(engine);
   player.SetAutoAdvanceChecked(options.autoAdvance);
   player.SelectRow(options.row);
   player.PlayButtonClick();
