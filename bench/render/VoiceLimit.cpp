@@ -22,8 +22,8 @@
 
 namespace {
 
-using orvalis::PathLookup;
 using orvalis::kMixRate;
+using orvalis::PathLookup;
 using orvalis::audio::Marker;
 using orvalis::audio::StreamSource;
 
