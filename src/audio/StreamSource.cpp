@@ -38,10 +38,13 @@ void ToStereo(const float* in, uint32_t channels, float* out, uint32_t frames) {
   }
 }
 
-// A sample that is not a number or infinite plays as silence, on every output alike.
-void ZeroNonFinite(float* samples, size_t count) {
+// A float sample beyond 12 dB over full scale is damaged data, as one that is not a number
+// or infinite is: it plays as silence in its own voice, on every output alike, instead of
+// driving the whole mix to full scale. (Not-a-number fails the comparison too.)
+constexpr float kMaxSample = 4.0f;
+void ZeroDamaged(float* samples, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    samples[i] = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+    samples[i] = std::fabs(samples[i]) <= kMaxSample ? samples[i] : 0.0f;
 }
 
 } // namespace
@@ -234,14 +237,14 @@ uint32_t StreamSource::ReadStereo(float* out, uint32_t frames) {
     const sf_count_t got = sf_readf_float(file_, out, frames);
     if (got <= 0)
       return 0;
-    ZeroNonFinite(out, static_cast<size_t>(got) * 2);
+    ZeroDamaged(out, static_cast<size_t>(got) * 2);
     return static_cast<uint32_t>(got);
   }
   const auto readFrames = static_cast<uint32_t>(fileFrames_.size() / channels_);
   const sf_count_t got = sf_readf_float(file_, fileFrames_.data(), std::min(frames, readFrames));
   if (got <= 0)
     return 0;
-  ZeroNonFinite(fileFrames_.data(), static_cast<size_t>(got) * channels_);
+  ZeroDamaged(fileFrames_.data(), static_cast<size_t>(got) * channels_);
   ToStereo(fileFrames_.data(), channels_, out, static_cast<uint32_t>(got));
   return static_cast<uint32_t>(got);
 }

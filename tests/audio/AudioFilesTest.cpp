@@ -260,17 +260,39 @@ TEST_F(AudioFiles, AOneFrameFileLoopsFromMemory) {
   EXPECT_EQ(passes, 60u * 735 / 6);
 }
 
-// Samples that are not finite numbers play as silence.
-TEST_F(AudioFiles, NonFiniteSamplesPlayAsSilence) {
-  const float values[] = {NAN, INFINITY, -INFINITY, 0.25f};
-  const StreamHandle stream = audio.StreamCreateFile(
-      Write("odd.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 400,
-                        [&](int64_t frame, int) { return values[frame % 4]; }}));
-  ASSERT_NE(stream, 0u);
-  audio.ChannelPlay(stream, true);
-  const std::vector<float> out = Render(400);
-  for (size_t i = 0; i < out.size(); ++i)
-    EXPECT_EQ(out[i], i / 2 % 4 == 3 ? 0.25f : 0.0f) << i;
+// Damaged samples (not a number, infinite, or beyond 12 dB over full scale) play as silence
+// in their own voice, whether read as stereo or mixed up from mono; a healthy voice beside
+// them is heard as it is.
+TEST_F(AudioFiles, DamagedSamplesPlayAsSilenceInTheirVoiceOnly) {
+  struct Sample {
+    float stored;
+    float heard;
+  };
+  const Sample samples[] = {
+      {NAN, 0.0f},    {INFINITY, 0.0f}, {-INFINITY, 0.0f}, {3e38f, 0.0f},
+      {-3e38f, 0.0f}, {4.01f, 0.0f},    {-4.5f, 0.0f},     {4.0f, 4.0f},
+      {-4.0f, -4.0f}, {0.25f, 0.25f},   {-1.5f, -1.5f},
+  };
+  const size_t count = std::size(samples);
+  const StreamHandle healthy =
+      audio.StreamCreateFile(Write("healthy.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 400,
+                                                   [](int64_t, int) { return 0.125f; }}));
+  ASSERT_NE(healthy, 0u);
+  for (const int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const StreamHandle damaged = audio.StreamCreateFile(
+        Write("damaged" + std::to_string(channels) + ".wav",
+              {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, channels, 400, [&](int64_t frame, int) {
+                 return samples[static_cast<size_t>(frame) % count].stored;
+               }}));
+    ASSERT_NE(damaged, 0u);
+    audio.ChannelPlay(healthy, true);
+    audio.ChannelPlay(damaged, true);
+    const std::vector<float> out = Render(400);
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], samples[i / 2 % count].heard + 0.125f) << i;
+    audio.ChannelStop(damaged);
+  }
 }
 
 } // namespace
