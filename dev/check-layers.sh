@@ -11,6 +11,7 @@ rules=(
   "engine|platform"
   "scripts|engine platform"
   "player|scripts engine platform"
+  "render|player scripts engine platform audio"
   "audio|engine/AudioLibrary.h engine/NoticeQueue.h"
   "detection|platform"
   "imaging|platform"

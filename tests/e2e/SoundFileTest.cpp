@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Pcm16.h"
-#include "SoundFile.h"
 #include "ToolRun.h"
+#include "render/Pcm16.h"
+#include "render/SoundFile.h"
 
 namespace orvalis::e2e {
 namespace {

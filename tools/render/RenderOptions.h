@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UserInput.h"
+#include "render/UserInput.h"
 
 namespace orvalis::render {
 

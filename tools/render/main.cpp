@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,21 +12,15 @@
 #include <vector>
 
 #include "RenderOptions.h"
-#include "SoundFile.h"
-#include "Timeline.h"
-#include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
 #include "platform/OutputFile.h"
-#include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
 #include "platform/System.h"
-#include "player/EventLog.h"
-#include "player/Player.h"
-#include "player/Session.h"
-#include "player/TrackNames.h"
-#include "scripts/TrackTable.h"
+#include "render/EventFile.h"
+#include "render/Run.h"
+#include "render/SoundFile.h"
+#include "render/Timeline.h"
 
 namespace orvalis::render {
 namespace {
@@ -56,33 +49,6 @@ int FailRun(int status, const std::string& message) {
       return Fail(128 + s.signal, s.message);
   return Fail(status, message);
 }
-
-// The event log, written through a buffer of its own.
-class EventFile {
-public:
-  explicit EventFile(const OutputTarget& target) : file_(target) {}
-  void Add(const std::string& line) {
-    buffer_ += line;
-    buffer_ += '\n';
-    if (buffer_.size() >= kBufferBytes)
-      Flush();
-  }
-  void Finish() {
-    Flush();
-    file_.Close();
-  }
-  void Commit() { file_.Commit(); }
-
-private:
-  static constexpr size_t kBufferBytes = 1 << 16;
-  void Flush() {
-    if (!file_.Write(buffer_.data(), buffer_.size()))
-      throw std::runtime_error(file_.ErrorText());
-    buffer_.clear();
-  }
-  OutputFile file_;
-  std::string buffer_;
-};
 
 // One line on the terminal: simulated time, a bar and the speed against real time.
 // A run that stops before its end ends the line, so that the error starts on a line of its
@@ -132,74 +98,24 @@ private:
   bool lineOpen_ = false;
 };
 
-// Frame 0 selects the row and presses Play; frame k >= 1 runs the user's input of frame k
-// and then, unless paused, EngineTick at ceil(k * 10^9 / 60) ns; after each frame exactly
-// 735 sample frames are mixed.
-void Render(const RenderOptions& options, const std::string& dataFolder, SoundFile* sound,
-            EventFile* events, Timeline* timeline) {
+// Plays the run, with the decoder libraries' messages kept off the terminal unless asked
+// for, and the progress on the terminal.
+void Render(const RenderOptions& options, const std::string& dataFolder,
+            const RunOutputs& outputs) {
   // Keeps what the decoder libraries print (mpg123 reports every damaged frame it meets) off
   // the terminal during the run.
   QuietStandardError quiet(!options.verbose);
-  SimulatedClock clock;
-  // Without a sound file only the timing of every stream matters. The mixer, over half a
-  // megabyte, lives on the heap.
-  const auto mixer = std::make_unique<audio::MixerAudio>(sound ? audio::AudioOutput::Offline
-                                                               : audio::AudioOutput::Timing);
-  audio::MixerAudio& audio = *mixer;
-  PathLookup files;
-  EventLog log;
-  Engine engine(clock, audio, files);
-  engine.AttachEvents(log);
-  engine.DataFolder = dataFolder;
-  TrackTable tracks(engine);
-  Player player(engine, tracks);
-  // Renames last for the run: nothing reads or writes the user's settings files.
-  TrackNames names(player);
-  StartSession(engine);
-  player.SetAutoAdvanceChecked(options.autoAdvance);
-  player.SelectRow(options.row);
-  player.PlayButtonClick();
-
-  // Input of one frame runs in command-line order.
-  std::vector<TimedInput> inputs = options.inputs;
-  std::stable_sort(inputs.begin(), inputs.end(),
-                   [](const TimedInput& a, const TimedInput& b) { return a.frame < b.frame; });
-  auto nextInput = inputs.cbegin();
-
-  const int64_t blocks = options.seconds * 60;
+  RunSettings settings;
+  settings.row = options.row;
+  settings.dataFolder = dataFolder;
+  settings.seconds = options.seconds;
+  settings.autoAdvance = options.autoAdvance;
+  settings.inputs = options.inputs;
   Progress progress(quiet.Terminal(),
-                    options.progressGiven ? options.progress : quiet.TerminalIsTerminal(), blocks);
-  std::vector<float> block(size_t{2} * kSamplesPerFrame);
-  for (int64_t k = 0; k < blocks; ++k) {
-    if (stopSignal.load() != 0)
-      throw std::runtime_error("interrupted");
-    if (k > 0) {
-      clock.Set(SimulatedFrameTime(k));
-      log.SetFrame(k);
-      for (; nextInput != inputs.cend() && nextInput->frame == k; ++nextInput)
-        for (const UserAction& action : nextInput->actions)
-          Perform(action, player, names);
-      if (player.FrameTimerEnabled())
-        engine.EngineTick();
-    }
-    if (sound) {
-      audio.Render(block.data(), kSamplesPerFrame);
-      sound->Write(block.data(), kSamplesPerFrame);
-    } else {
-      audio.Skip(kSamplesPerFrame);
-    }
-    if (timeline) {
-      for (const std::string& line : log.Lines())
-        timeline->AddLogLine(line, tracks);
-      timeline->WatchVoices(k, engine);
-    }
-    if (events) {
-      for (const std::string& line : log.Lines())
-        events->Add(line);
-    }
-    log.Clear();
-    progress.Update(k, k + 1 == blocks);
-  }
+                    options.progressGiven ? options.progress : quiet.TerminalIsTerminal(),
+                    options.seconds * 60);
+  Run(settings, outputs, stopSignal,
+      [&progress](int64_t frame, int64_t frames) { progress.Update(frame, frame + 1 == frames); });
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -271,7 +187,7 @@ int Main(const std::vector<std::string>& args) {
   }
 
   try {
-    Render(options, dataFolder, sound.get(), events.get(), timeline.get());
+    Render(options, dataFolder, {sound.get(), events.get(), timeline.get()});
     // All are finished before any replaces a file, so that a failure leaves none.
     if (sound)
       sound->Finish();
