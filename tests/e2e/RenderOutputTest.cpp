@@ -250,7 +250,7 @@ TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
 TEST(RenderOutput, AnInterruptedRunEndsTheProgressLineFirst) {
   const fs::path dir = ScratchFolder();
   const RunningTool tool = StartTool(
-      ORVALIS_RENDER, MenuRun("10h", {"--events", (dir / "a.log").string(), "--progress"}), dir);
+      ORVALIS_RENDER, MenuRun("2400h", {"--events", (dir / "a.log").string(), "--progress"}), dir);
   EXPECT_TRUE(Eventually([&] { return !tool.ErrorSoFar().empty(); }));
   const ToolResult run = StopWith(tool, SIGINT);
   EXPECT_EQ(run.status, 130);
