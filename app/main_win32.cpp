@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -23,6 +24,7 @@
 #include "scripts/TrackTable.h"
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
+#include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
 #include "ui-win32/uAbout.h"
 #include "ui-win32/uPlayer.h"
@@ -45,7 +47,20 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
+// COM for this thread, for the taskbar, the accessibility layer and the shell's dialogs.
+struct ComApartment {
+  ComApartment() { started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+  ~ComApartment() {
+    if (started)
+      CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool started = false;
+};
+
 [[nodiscard]] int Run(HINSTANCE instance) {
+  const ComApartment com;
   DetectionContext context;
   context.Env = CurrentEnvironment();
 
@@ -93,10 +108,12 @@ std::vector<std::string> Arguments() {
 
   TForm2* about = nullptr;
   TPlayerForm form(instance, engine, player, names,
-                   TPlayerForm::Hooks{[&] { EndSession(engine, names); },
-                                      [&] { about->ShowModal(form.Handle()); },
-                                      [] { PostQuitMessage(0); }});
+                   TPlayerForm::Hooks{
+                       [&] { EndSession(engine, names); }, [&] { about->ShowModal(form.Handle()); },
+                       [] { PostQuitMessage(0); }, [&] { return audio->OnDevice(); }});
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  const HWND window = form.Handle();
+  audio->WatchDevice([window] { PostMessageW(window, WM_ORVALIS_SOUND_DEVICE, 0, 0); });
   StartSession(engine);
   form.FormCreate();
   TForm2 aboutBox(instance); // hidden until Help > About...

@@ -46,8 +46,9 @@ void PreferRelaxedServerLatency() {
   SDL_setenv("PULSE_LATENCY_MSEC", "200", 0);
 }
 
-LiveOutput::LiveOutput(Mixer& mixer, bool withDevice)
-    : withDevice_(withDevice), sdl_(mixer), silent_(mixer) {}
+LiveOutput::LiveOutput(Mixer& mixer, bool withDevice, std::function<void()> deviceChanged)
+    : withDevice_(withDevice), deviceChanged_(std::move(deviceChanged)), sdl_(mixer),
+      silent_(mixer) {}
 
 LiveOutput::~LiveOutput() {
   if (watcher_.joinable()) {
@@ -110,7 +111,7 @@ bool LiveOutput::TryDevice() {
     sdlReady_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   }
   failed_ = !sdlReady_ || !sdl_.Open(device_);
-  onDevice_.store(!failed_, std::memory_order_relaxed);
+  SetOnDevice(!failed_);
   if (failed_)
     return false;
   SdlOutput::Clock::time_point since{};
@@ -120,6 +121,11 @@ bool LiveOutput::TryDevice() {
   }
   sdl_.Start(since);
   return true;
+}
+
+void LiveOutput::SetOnDevice(bool onDevice) {
+  if (onDevice_.exchange(onDevice, std::memory_order_relaxed) != onDevice && deviceChanged_)
+    deviceChanged_();
 }
 
 void LiveOutput::Watch() {
@@ -139,7 +145,7 @@ void LiveOutput::Watch() {
       const auto lastMixed = sdl_.LastMixed();
       sdl_.Close();
       failed_ = true;
-      onDevice_.store(false, std::memory_order_relaxed);
+      SetOnDevice(false);
       silent_.Start(lastMixed);
       lastTry = std::chrono::steady_clock::now();
       continue;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,8 +22,10 @@ namespace orvalis::audio {
 // device's thread and its server stream running) and opened again for the first stream.
 class LiveOutput {
 public:
-  // withDevice false: the silent output only.
-  LiveOutput(Mixer& mixer, bool withDevice);
+  // withDevice false: the silent output only. deviceChanged, when set, is called each time
+  // OnDevice changes, on the thread that changed it (the caller's or the watcher's), so it
+  // must only hand the news on (post a message, notify).
+  LiveOutput(Mixer& mixer, bool withDevice, std::function<void()> deviceChanged = nullptr);
   ~LiveOutput();
   LiveOutput(const LiveOutput&) = delete;
   LiveOutput& operator=(const LiveOutput&) = delete;
@@ -37,6 +40,7 @@ public:
 private:
   bool TryDevice();
   void Watch();
+  void SetOnDevice(bool onDevice);
 
   const bool withDevice_;
   int device_ = -1;
@@ -44,6 +48,7 @@ private:
   bool failed_ = false; // the last open failed or the device was lost
   bool active_ = false;
   std::atomic<bool> onDevice_{false};
+  const std::function<void()> deviceChanged_;
   SdlOutput sdl_;
   SilentOutput silent_;
   std::mutex mutex_;

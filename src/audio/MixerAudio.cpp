@@ -35,7 +35,7 @@ bool MixerAudio::Init(int device, uint32_t /*frequency*/, NoticeQueue& notices) 
   if (MixedHere())
     return true;
   decoder_ = std::make_unique<DecoderThread>();
-  live_ = std::make_unique<LiveOutput>(mixer_, output_ == AudioOutput::Device);
+  live_ = std::make_unique<LiveOutput>(mixer_, output_ == AudioOutput::Device, deviceChanged_);
   live_->Start(device);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ public:
   // read-ahead ran dry while mixing.
   bool OnDevice() const;
   uint64_t Underruns() const { return mixer_.Underruns(); }
+  // Real-time outputs: `changed` is called each time OnDevice changes, on the thread that
+  // changed it (Init's caller or the output's watcher), so it must only hand the news on.
+  // Takes effect at the next Init.
+  void WatchDevice(std::function<void()> changed) { deviceChanged_ = std::move(changed); }
 
 private:
   struct Stream {
@@ -104,6 +109,7 @@ private:
   Mixer mixer_;
   std::unique_ptr<DecoderThread> decoder_;
   std::unique_ptr<LiveOutput> live_;
+  std::function<void()> deviceChanged_;
   bool initialised_ = false;
   std::array<Stream, kSlots> streams_{};
   std::vector<uint16_t> freeSlots_;

@@ -35,8 +35,11 @@
 #define IDC_INPUT_PROMPT 3101
 #define IDC_INPUT_TEXT 3102
 
-// The main window's class, and the message that asks it how many frame events have run.
+// The window classes, and the messages the main window takes from other threads and the test
+// driver.
 #define ORVALIS_WINDOW_CLASS L"TPlayerForm"
 #define ORVALIS_ALPHA_IMAGE_CLASS L"TAlphaImage"
 #define WM_ORVALIS_FRAME (WM_APP + 1)
 #define WM_ORVALIS_FRAME_COUNT (WM_APP + 2)
+// Posted by the audio layer's watch when the sound device comes or goes.
+#define WM_ORVALIS_SOUND_DEVICE (WM_APP + 3)

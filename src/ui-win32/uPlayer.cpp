@@ -23,9 +23,15 @@ namespace {
 // The designed client area below the menu bar, in pixels at 96 dpi, and its place.
 constexpr int kClientWidth = 217;
 constexpr int kClientHeight = 451;
+// The smallest client area: the buttons, the volume bar, the caption and four whole rows of
+// 13 pixels inside the list's sunken edge (2 pixels a side), with the margin below.
+constexpr int kMinimumClientHeight = 66 + 2 * 2 + 4 * 13 + 8;
 constexpr int kLeft = 184;
 constexpr int kTop = 128;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+
+constexpr const wchar_t* kTitle = L"Orvalis";
+constexpr const wchar_t* kSilentTitle = L"Orvalis (no sound device)";
 
 constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kButtonSubclass = 2;
@@ -117,6 +123,10 @@ void TPlayerForm::BuildControls() {
   PlayButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PLAY_BUTTON);
   PauseButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PAUSE_BUTTON);
   StopButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_STOP_BUTTON);
+  // A button's text is what screen readers say for it; an owner-drawn one never shows it.
+  SetWindowTextW(PlayButton, L"Play");
+  SetWindowTextW(PauseButton, L"Pause");
+  SetWindowTextW(StopButton, L"Stop");
   TrackList =
       MakeControl(window_, instance_, WC_LISTBOXW,
                   WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
@@ -125,6 +135,7 @@ void TPlayerForm::BuildControls() {
                                 WS_EX_CLIENTEDGE, IDC_NOW_PLAYING);
   VolumeBar = MakeControl(window_, instance_, TRACKBAR_CLASSW,
                           WS_TABSTOP | TBS_HORZ | TBS_NOTICKS | TBS_BOTH, 0, IDC_VOLUME_BAR);
+  accessibleNames_.Name(VolumeBar, L"Volume"); // a track bar has no text of its own
   hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
@@ -164,7 +175,7 @@ void TPlayerForm::WireEvents() {
 }
 
 void TPlayerForm::LayOutControls() {
-  SetWindowTextW(window_, L"Orvalis");
+  SetWindowTextW(window_, kTitle);
   SetMenu(window_, MainMenu);
   RECT frame{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
@@ -215,8 +226,20 @@ void TPlayerForm::FormCreate() {
   timer_ = std::make_unique<FrameTimer>(window_, WM_ORVALIS_FRAME);
   timer_->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
+  ShowSoundDevice();
   SetForegroundWindow(window_);
   SetFocus(TrackList);
+}
+
+// The title says so while the music plays on no device.
+void TPlayerForm::ShowSoundDevice() {
+  if (!hooks_.soundDevice)
+    return;
+  const bool onDevice = hooks_.soundDevice();
+  if (onDevice == onSoundDevice_)
+    return;
+  onSoundDevice_ = onDevice;
+  SetWindowTextW(window_, onDevice ? kTitle : kSilentTitle);
 }
 
 void TPlayerForm::FollowAnchors() {
@@ -274,6 +297,16 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     return TRUE;
   case WM_SIZE:
     FollowAnchors();
+    return 0;
+  case WM_GETMINMAXINFO: {
+    RECT frame{0, 0, kClientWidth, kMinimumClientHeight};
+    AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
+    auto* limits = reinterpret_cast<MINMAXINFO*>(l);
+    limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+    return 0;
+  }
+  case WM_ORVALIS_SOUND_DEVICE:
+    ShowSoundDevice();
     return 0;
   case WM_SETFOCUS:
     if (TrackList != nullptr)

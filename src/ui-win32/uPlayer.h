@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui-win32/AccessibleNames.h"
+
 namespace orvalis {
 
 class Engine;
@@ -25,6 +27,9 @@ public:
     std::function<void()> closing;
     std::function<void()> showAbout;
     std::function<void()> quit;
+    // Whether the music reaches a sound device; unset, the title never says otherwise. The
+    // window asks again on WM_ORVALIS_SOUND_DEVICE, which the audio layer's watch posts.
+    std::function<bool()> soundDevice;
   };
 
   TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -64,6 +69,7 @@ private:
   void FormClose();
   void EngineTick();
   void ShowTrackMenu(LPARAM where);
+  void ShowSoundDevice();
   void RenameItemClick();
   int RowAt(LPARAM where) const;
 
@@ -85,6 +91,7 @@ private:
   HWND NowPlayingLabel = nullptr;
   HWND VolumeBar = nullptr;
   HWND hint_ = nullptr; // the track list's tooltip
+  AccessibleNames accessibleNames_;
   HMENU MainMenu = nullptr;
   HFONT font_ = nullptr;
   HBITMAP glyphs_[3] = {};
@@ -93,7 +100,8 @@ private:
 
   std::vector<std::string> shownNames_;
   std::string shownCaption_;
-  bool swallowChar_ = false; // the character of a consumed key must not reach the list
+  bool onSoundDevice_ = true; // as the title shows it
+  bool swallowChar_ = false;  // the character of a consumed key must not reach the list
 };
 
 } // namespace orvalis

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -188,6 +190,38 @@ TEST(AudioLive, RetriesChooseTheDriverAfreshAndStayQuiet) {
   audio.Free();
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// A window learns of the device coming and going without asking: the watch is called on each
+// change, and OnDevice already reads the new value when it is.
+TEST(AudioLive, SaysWhenTheDeviceComes) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  StemFolder folder;
+  const std::string path = folder.AddFile("long.wav");
+  WriteRamp(path, 10 * 44100);
+  NoticeQueue notices;
+  MixerAudio audio(AudioOutput::Device);
+  std::mutex mutex;
+  std::condition_variable told;
+  std::vector<bool> seen; // OnDevice at each call
+  audio.WatchDevice([&] {
+    std::lock_guard lock(mutex);
+    seen.push_back(audio.OnDevice());
+    told.notify_all();
+  });
+  audio.Init(-1, 44100, notices);
+  EXPECT_FALSE(audio.OnDevice());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const StreamHandle stream = audio.StreamCreateFile(path);
+  audio.ChannelPlay(stream, true);
+  {
+    std::unique_lock lock(mutex);
+    // The retry comes a few seconds after the first stream.
+    told.wait_for(lock, 120s, [&] { return !seen.empty(); });
+    EXPECT_EQ(seen, std::vector<bool>{true}); // the one change: the device came
+  }
+  audio.Free();
   unsetenv("SDL_AUDIODRIVER");
 }
 

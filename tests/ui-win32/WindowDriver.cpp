@@ -14,16 +14,21 @@
 //   rename NAME              fills and confirms the open rename box (checks its texts)
 //   about                    the About box is open: its layout and a drawn picture; closes it
 //   frames                   prints the number of frame events run so far
+//   accessible               the names screen readers read for the tool buttons and the
+//                            volume bar
+//   smallest                 the window shrunk as far as it goes keeps every control usable
 //   close                    closes the main window as its close button does
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,8 +76,9 @@ std::string RowText(HWND list, int row) {
   return Narrow(text);
 }
 
+// By its class: the title changes while no sound device plays.
 HWND MainWindow() {
-  return FindWindowW(ORVALIS_WINDOW_CLASS, L"Orvalis");
+  return FindWindowW(ORVALIS_WINDOW_CLASS, nullptr);
 }
 
 HWND Control(int id) {
@@ -165,6 +171,7 @@ std::map<std::string, std::string> State() {
   const HWND list = GetDlgItem(main, IDC_TRACK_LIST);
   state["selected"] = std::to_string(SendMessageW(list, LB_GETCURSEL, 0, 0));
   state["caption"] = Text(GetDlgItem(main, IDC_NOW_PLAYING));
+  state["title"] = Text(main);
   state["volume"] =
       std::to_string(SendMessageW(GetDlgItem(main, IDC_VOLUME_BAR), TBM_GETPOS, 0, 0));
   GUITHREADINFO gui{};
@@ -288,6 +295,84 @@ int About() {
   return failures == 0 ? 0 : 1;
 }
 
+// What the accessibility layer (oleacc, as screen readers use it) names a control; nothing
+// where it gives no object for the control (Wine 8 gives none: E_NOINTERFACE).
+std::optional<std::string> AccessibleName(HWND control) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))) ||
+      object == nullptr)
+    return std::nullopt;
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::string text;
+  if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr)
+    text = Narrow(name);
+  SysFreeString(name);
+  object->Release();
+  return text;
+}
+
+// The names screen readers say for the tool buttons and the volume bar. Without the
+// accessibility layer's objects, a button's name is still its text, which is checked; the
+// volume bar's name is an annotation that only that layer reads.
+int Accessible() {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Named {
+    int id;
+    const char* name;
+    bool fromText;
+  };
+  const Named controls[] = {{IDC_PLAY_BUTTON, "Play", true},
+                            {IDC_PAUSE_BUTTON, "Pause", true},
+                            {IDC_STOP_BUTTON, "Stop", true},
+                            {IDC_VOLUME_BAR, "Volume", false}};
+  int failures = 0;
+  for (const Named& c : controls) {
+    const std::optional<std::string> name = AccessibleName(Control(c.id));
+    if (name) {
+      failures += Check(*name == c.name, "accessible name " + *name + " (want " + c.name + ")");
+    } else if (c.fromText) {
+      const std::string text = Text(Control(c.id));
+      failures += Check(text == c.name, "button text " + text + " (want " + c.name + ")");
+    } else {
+      std::printf("skip %s: no accessible objects here\n", c.name);
+    }
+  }
+  CoUninitialize();
+  return failures == 0 ? 0 : 1;
+}
+
+// Shrunk as far as the window lets itself be: the buttons, the volume bar, the caption and
+// four rows of the list stay whole.
+int Smallest() {
+  const HWND main = MainWindow();
+  RECT frame;
+  GetWindowRect(main, &frame);
+  SetWindowPos(main, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client;
+  GetClientRect(main, &client);
+  int failures = 0;
+  char line[200];
+  std::snprintf(line, sizeof line, "smallest client %ldx%ld (want 217x130)", client.right,
+                client.bottom);
+  failures += Check(client.right == 217 && client.bottom == 130, line);
+  const HWND list = Control(IDC_TRACK_LIST);
+  RECT inside;
+  GetClientRect(list, &inside);
+  const LRESULT rows = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  failures += Check(rows > 0 && inside.bottom / rows >= 4,
+                    "the list shows " + std::to_string(rows > 0 ? inside.bottom / rows : 0) +
+                        " whole rows (want 4 or more)");
+  failures += CheckRect(Control(IDC_VOLUME_BAR), {"smallest VolumeBar", 0, 99, 8, 110, 25});
+  SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +421,10 @@ int main(int argc, char** argv) {
     return Rename(argv[2]);
   if (command == "about")
     return About();
+  if (command == "accessible")
+    return Accessible();
+  if (command == "smallest")
+    return Smallest();
   if (command == "frames") {
     std::printf("%lld\n",
                 static_cast<long long>(SendMessageW(MainWindow(), WM_ORVALIS_FRAME_COUNT, 0, 0)));

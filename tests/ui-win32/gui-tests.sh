@@ -95,7 +95,11 @@ shot main
 
 step "layout"
 check driver layout
-check driver expect selected=-1 caption= pause=0 stop=0
+check driver smallest
+check driver expect selected=-1 caption= pause=0 stop=0 title=Orvalis
+
+step "names for screen readers"
+check driver accessible
 
 step "keys"
 window=$(xdotool search --name '^Orvalis$' | head -n 1)
@@ -210,6 +214,15 @@ if kill -0 "$orvalis" 2>/dev/null; then
   echo "FAIL: the program did not end on close"
   failures=$((failures + 1))
 fi
+step "the title says when no sound device plays"
+# SDL finds no driver of that name, so the silent output stands in from the start.
+SDL_AUDIODRIVER=no-such-driver wine "$exe" "$@" >"$out/orvalis-silent.log" 2>&1 &
+orvalis=$!
+check driver wait
+check driver expect "title=Orvalis (no sound device)"
+check driver close
+for _ in $(seq 50); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+
 echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 
 echo "$failures failed"
