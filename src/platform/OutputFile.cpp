@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -29,18 +30,54 @@ std::string ReadLink(const std::string& path, off_t size) {
   return std::string(text.data(), static_cast<size_t>(length));
 }
 
-// The file a name stands for once every symbolic link along its last part is followed.
-std::string FollowLinks(const std::string& name) {
-  std::string path = name;
+// A descriptor opened for its path only, closed at the end of its scope.
+class PathDescriptor {
+public:
+  explicit PathDescriptor(const std::string& path, int flags = 0)
+      : fd_(open(path.c_str(), O_PATH | O_CLOEXEC | flags)) {}
+  ~PathDescriptor() {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  PathDescriptor(const PathDescriptor&) = delete;
+  PathDescriptor& operator=(const PathDescriptor&) = delete;
+  int Get() const { return fd_; }
+
+  // The absolute name, free of links, of what the kernel opened; empty when it has none.
+  std::string RealName() const {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    return ReadLink(self, PATH_MAX);
+  }
+
+private:
+  int fd_;
+};
+
+// Where a name that is not there yet makes its file. The kernel has already let every link
+// along its last part be followed (it refuses a protected one before looking further), so
+// only the place they lead to is worked out here, in the real folder it lies in.
+std::string NewFilePath(const std::string& name) {
+  fs::path path = name;
   for (int hops = 0;; ++hops) {
     struct stat link {};
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-      return path;
+      break;
     const std::string to = ReadLink(path, link.st_size);
     if (hops == kMaxLinks || to.empty())
       throw BadOutput(CannotWrite(name, ELOOP));
-    path = (fs::path(path).parent_path() / to).string();
+    path = path.parent_path() / to;
   }
+  const fs::path file = path.filename();
+  if (file.empty() || file == "." || file == "..")
+    throw BadOutput("cannot write " + name + ": it is a folder");
+  const PathDescriptor folder(path.has_parent_path() ? path.parent_path().string() : ".",
+                              O_DIRECTORY);
+  if (folder.Get() < 0)
+    throw BadOutput(CannotWrite(name, errno));
+  const std::string real = folder.RealName();
+  if (real.empty())
+    throw BadOutput(CannotWrite(name, errno));
+  return (fs::path(real) / file).string();
 }
 
 const char* Refused(mode_t mode) {
@@ -68,26 +105,36 @@ mode_t NewFileMode() {
 OutputTarget ResolveOutput(const std::string& name) {
   OutputTarget target;
   target.name = name;
-  target.path = FollowLinks(name);
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(target.path, error);
-  if (!error)
-    target.path = canonical.string();
-  struct stat status {};
-  if (stat(target.path.c_str(), &status) != 0)
+  // The kernel follows the name's links, so that its protection of links in shared folders
+  // holds here as it does for any program's output.
+  const PathDescriptor opened(name);
+  if (opened.Get() < 0) {
+    if (errno != ENOENT)
+      throw BadOutput(CannotWrite(name, errno));
+    target.path = NewFilePath(name);
     return target;
+  }
+  struct stat status {};
+  if (fstat(opened.Get(), &status) != 0)
+    throw BadOutput(CannotWrite(name, errno));
   if (const char* why = Refused(status.st_mode))
     throw BadOutput("cannot write " + name + ": " + why);
+  target.path = opened.RealName();
+  if (target.path.empty())
+    throw BadOutput(CannotWrite(name, errno));
   target.exists = true;
   target.inPlace = WrittenInPlace(status.st_mode);
+  target.characterDevice = S_ISCHR(status.st_mode);
   target.device = status.st_dev;
   target.inode = status.st_ino;
   return target;
 }
 
 bool SameOutput(const OutputTarget& a, const OutputTarget& b) {
+  // Outputs to one character device (the null device, a terminal) each write what they
+  // would alone, since no file is replaced.
   if (a.exists && b.exists)
-    return a.device == b.device && a.inode == b.inode;
+    return a.device == b.device && a.inode == b.inode && !a.characterDevice;
   return a.path == b.path;
 }
 
@@ -99,7 +146,8 @@ OutputFile::OutputFile(OutputTarget target) : target_(std::move(target)) {
     if (fd_ < 0)
       throw BadOutput(CannotWrite(target_.name, errno));
     struct stat status {};
-    if (fstat(fd_, &status) != 0 || !WrittenInPlace(status.st_mode))
+    if (fstat(fd_, &status) != 0 || status.st_dev != target_.device ||
+        status.st_ino != target_.inode)
       throw BadOutput("cannot write " + target_.name + ": it changed while being opened");
     seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
     return;

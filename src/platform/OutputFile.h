@@ -18,12 +18,14 @@ public:
 
 // What an output name on a command line stands for. An existing character device or FIFO
 // (/dev/null, a pipe to a player) is written in place; any other name is a file that is
-// created or replaced. A symbolic link is followed, so its target is replaced and the link
-// kept.
+// created or replaced. Symbolic links are followed by the system, as for any file a program
+// opens, so its protection of links in shared folders holds; the target is replaced and the
+// link kept.
 struct OutputTarget {
   std::string name;     // as given, for messages
-  std::string path;     // what is written or replaced, links resolved
+  std::string path;     // what is written or replaced: absolute, links resolved
   bool inPlace = false; // a character device or FIFO
+  bool characterDevice = false;
   bool exists = false;
   dev_t device = 0; // of an existing target
   ino_t inode = 0;
@@ -32,10 +34,12 @@ struct OutputTarget {
   const std::atomic<int>* stop = nullptr;
 };
 
-// Throws BadOutput for a folder, a socket, a block device or a loop of links.
+// Throws BadOutput for a folder, a socket, a block device, a loop of links, a folder that
+// cannot be reached or a link the system does not let this user follow.
 OutputTarget ResolveOutput(const std::string& name);
 
 // Whether two targets are one file: the same device and inode, or the same resolved path.
+// Two outputs to one character device are not: each writes as it would alone.
 bool SameOutput(const OutputTarget& a, const OutputTarget& b);
 
 // An output being written. A target written in place is opened as it is (a FIFO waits for

@@ -41,7 +41,9 @@ OutputTarget ResolveOutput(const std::string& name) {
     return target;
   }
   std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(PathFromUtf8(name), error);
+  // Absolute first: a relative name would otherwise stay relative where no part of it
+  // exists yet, and one file could pass under two names.
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(PathFromUtf8(name), error), error);
   if (!error)
     target.path = Utf8FromPath(canonical);
   const fs::file_status status = fs::status(PathFromUtf8(target.path), error);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,7 @@ TEST(RenderOutput, DevicesAreWrittenInPlace) {
   const Case cases[] = {
       {{"--out", at + "/null", "--events", at + "/e.log"}, 0, ""},
       {{"--events", at + "/null"}, 0, ""},
+      {{"--out", at + "/null", "--events", at + "/null", "--timeline", at + "/null"}, 0, ""},
       {{"--out", at + "/full"}, 1, "cannot write " + at + "/full: No space left on device"},
       {{"--out", at + "/full.flac"},
        1,
@@ -172,21 +174,86 @@ TEST(RenderOutput, OneFileUnderTwoNamesIsBadInput) {
   fs::create_symlink("same.wav", dir / "link.wav");
   fs::create_directory(dir / "sub");
   const std::string at = dir.string();
-  const std::pair<std::string, std::string> cases[] = {
-      {at + "/./same.wav", at + "/same.wav"},
-      {at + "/same.wav", at + "/sub/../same.wav"},
-      {at + "/link.wav", at + "/same.wav"},
-      {at + "/new.wav", at + "/sub/../new.wav"},
+  const std::string up = "../" + dir.filename().string();
+  struct Case {
+    const char* second; // the option naming the same file as --out
+    std::string out;
+    std::string other;
+    std::string error;
   };
-  for (const auto& [out, events] : cases) {
-    SCOPED_TRACE(out + " and " + events);
-    const ToolResult run =
-        RunTool(ORVALIS_RENDER, MenuRun("5s", {"--out", out, "--events", events}), dir);
+  const std::string both = "--out and --events both name ";
+  const std::string chart = "--timeline names the file of another output: ";
+  const Case cases[] = {
+      {"--events", at + "/./same.wav", at + "/same.wav", both + at + "/./same.wav"},
+      {"--events", at + "/same.wav", at + "/sub/../same.wav", both + at + "/same.wav"},
+      {"--events", at + "/link.wav", at + "/same.wav", both + at + "/link.wav"},
+      {"--events", at + "/new.wav", at + "/sub/../new.wav", both + at + "/new.wav"},
+      // Names relative to the working folder, which is the test's folder here.
+      {"--events", "same.wav", "./same.wav", both + "same.wav"},
+      {"--events", "new.wav", up + "/new.wav", both + "new.wav"},
+      {"--timeline", "new.wav", "./new.wav", chart + "./new.wav"},
+      {"--timeline", "same.wav", "sub/../link.wav", chart + "sub/../link.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out + " and " + c.other);
+    std::vector<std::string> args = {"-c", "cd \"$0\" && exec \"$@\"", at, ORVALIS_RENDER};
+    for (const std::string& arg : MenuRun("5s", {"--out", c.out, c.second, c.other}))
+      args.push_back(arg);
+    const ToolResult run = RunTool("/bin/sh", args, dir);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "orvalis-render: error: --out and --events both name " + out + "\n");
+    EXPECT_EQ(run.err, "orvalis-render: error: " + c.error + "\n");
     EXPECT_EQ(ReadBytes(dir / "same.wav"), "old");
     EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{"same.wav"});
   }
+}
+
+// Two users and a shared folder with the sticky bit, as /tmp: the victim's outputs through
+// the other user's link there are refused, as the system refuses such a link to any program,
+// and the victim's own link there is followed. Needs root (to act as both) and the system's
+// link protection (fs.protected_symlinks) on.
+TEST(RenderOutput, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "acting as two users needs root";
+  std::string protection;
+  std::ifstream("/proc/sys/fs/protected_symlinks") >> protection;
+  if (protection != "1")
+    GTEST_SKIP() << "the system's link protection is off (fs.protected_symlinks)";
+  constexpr uid_t kVictim = 61234;
+  constexpr uid_t kOther = 61235;
+  const fs::path dir = ScratchFolder();
+  const fs::path shared = dir / "shared";
+  const fs::path home = dir / "home";
+  fs::create_directories(shared);
+  fs::create_directories(home);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chown(home.c_str(), kVictim, kVictim), 0);
+  std::ofstream(home / ".bashrc") << "keep";
+  ASSERT_EQ(chown((home / ".bashrc").c_str(), kVictim, kVictim), 0);
+  fs::create_symlink(home / ".bashrc", shared / "x.wav");
+  ASSERT_EQ(lchown((shared / "x.wav").c_str(), kOther, kOther), 0);
+  fs::create_symlink(home / "mine.log", shared / "mine.log");
+  ASSERT_EQ(lchown((shared / "mine.log").c_str(), kVictim, kVictim), 0);
+  // The render as the victim.
+  const auto render = [&](const std::vector<std::string>& outputs) {
+    std::vector<std::string> args = {"--reuid=" + std::to_string(kVictim),
+                                     "--regid=" + std::to_string(kVictim), "--clear-groups",
+                                     ORVALIS_RENDER};
+    for (const std::string& arg : MenuRun("5s", outputs))
+      args.push_back(arg);
+    return RunTool("/usr/bin/setpriv", args, dir);
+  };
+  const std::string link = (shared / "x.wav").string();
+  for (const char* option : {"--out", "--events", "--timeline"}) {
+    SCOPED_TRACE(option);
+    const ToolResult run = render({option, link});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orvalis-render: error: cannot write " + link + ": Permission denied\n");
+    EXPECT_EQ(ReadBytes(home / ".bashrc"), "keep");
+  }
+  const ToolResult run = render({"--events", (shared / "mine.log").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(shared / "mine.log"));
+  EXPECT_NE(ReadBytes(home / "mine.log"), "");
 }
 
 // Polls until check holds; false after 20 s.

@@ -217,6 +217,17 @@ TEST(OutputFile, OneFileUnderTwoNamesIsTheSameOutput) {
                          ResolveOutput(dir.Path() + "sub/../new.wav")));
   EXPECT_FALSE(SameOutput(same, ResolveOutput(dir.Path() + "new.wav")));
   EXPECT_FALSE(SameOutput(same, ResolveOutput(dir.Path() + "sub/same.wav")));
+  // Relative names, whether the file is there or not.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.Path() + "sub");
+  for (const auto& [one, other] :
+       {std::pair{"../same.wav", "./../same.wav"}, std::pair{"new.wav", "./new.wav"},
+        std::pair{"new.wav", "../sub/new.wav"}})
+    EXPECT_TRUE(SameOutput(ResolveOutput(one), ResolveOutput(other))) << one << " " << other;
+  EXPECT_EQ(ResolveOutput("new.wav").path, dir.Path() + "sub/new.wav");
+  fs::current_path(before);
+  // Outputs to one character device each write as they would alone.
+  EXPECT_FALSE(SameOutput(ResolveOutput("/dev/null"), ResolveOutput("/dev/null")));
 }
 
 TEST(OutputFile, AFileThatCannotBeMadeIsBadOutput) {
