@@ -11,7 +11,36 @@ bool IsDefault(int32_t row, const std::string& name) {
   return name == DefaultTrackNames[static_cast<size_t>(row)];
 }
 
+// How many bytes of a line break or other control character start at `at`: C0 (a CR LF
+// pair counts as one line break), DEL, C1, and the Unicode line and paragraph separators
+// (UTF-8 E2 80 A8 and A9); 0 for any other character.
+size_t ControlBytes(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  if (byte(0) == '\r' && byte(1) == '\n')
+    return 2;
+  if (byte(0) < 0x20 || byte(0) == 0x7f)
+    return 1;
+  if (byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f)
+    return 2;
+  if (byte(0) == 0xe2 && byte(1) == 0x80 && (byte(2) == 0xa8 || byte(2) == 0xa9))
+    return 3;
+  return 0;
+}
+
 } // namespace
+
+std::string OneLineName(std::string_view text) {
+  std::string name;
+  name.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const size_t control = ControlBytes(text, at);
+    name += control > 0 ? ' ' : text[at];
+    at += control > 0 ? control : 1;
+  }
+  return name;
+}
 
 void TrackNames::MouseDown(int32_t row) {
   player_.SelectRow(row);
@@ -67,7 +96,7 @@ void TrackNames::SaveAtClose() {
 void TrackNames::Rename(const std::string& name) {
   const int32_t row = player_.SelectedRow();
   if (row >= 0)
-    SetName(row, name);
+    SetName(row, OneLineName(name));
 }
 
 void TrackNames::Restore() {

@@ -4,11 +4,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvalis {
 
 class Player;
+
+// A name as a rename gives it: each line break and other control character of `text`
+// becomes a space, so that a name stays one line of the settings file and can neither make,
+// change nor hide another key there.
+std::string OneLineName(std::string_view text);
 
 // The track list's popup menu, renaming and hints, as plain logic over the player's
 // names. The window shows the menu, the input box and the tooltip as this decides.
@@ -28,7 +34,8 @@ public:
 
   // The name the rename box starts with; nullopt when no row is selected.
   std::optional<std::string> RenameStart() const;
-  // The rename box closed with `name` (its initial text on Cancel). When onChanged fails,
+  // The rename box closed with `name` (its initial text on Cancel), made one line as
+  // OneLineName does. When onChanged fails,
   // the row gets back the name it had, which is the one the file still holds, and the
   // error goes on to the caller.
   void Rename(const std::string& name);

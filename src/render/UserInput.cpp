@@ -132,9 +132,6 @@ UserAction ParseAction(std::string_view text) {
         throw std::invalid_argument("rename needs a row and a name (rename:R:TEXT)");
       action.value = Row(rest.substr(0, split));
       action.text = rest.substr(split + 1);
-      // The event log could not carry such a name on one line.
-      if (action.text.find_first_of("\t\r\n") != std::string::npos)
-        throw std::invalid_argument("a name with a tab or a line break");
       break;
     }
     }

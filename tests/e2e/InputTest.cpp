@@ -123,6 +123,15 @@ TEST_P(Input, LogsWhatTheTransportImplies) {
   }
 }
 
+// A rename's line breaks and other control characters become spaces, as in the window.
+TEST(InputRename, ANameIsOneLine) {
+  const fs::path dir = ScratchFolder();
+  const std::string text =
+      RenderEvents(dir, 10, "1m", {"--at", "30s:rename:10:Line one\nMA_M3=Injected\r\nend\tx"});
+  EXPECT_NE(text.find("\n1800\tcaption\tLine one MA_M3=Injected end x\n"), std::string::npos)
+      << text;
+}
+
 // Durations are whole minutes here, for the frame count of the log check.
 const InputScript kScripts[] = {
     {"select then play plays the selected row",

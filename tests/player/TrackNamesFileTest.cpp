@@ -7,7 +7,9 @@
 
 #include "StemFolder.h"
 #include "TrackHarness.h"
+#include "player/TrackNames.h"
 #include "player/TrackNamesFile.h"
+#include "scripts/TrackTable.h"
 
 namespace orvalis::testing {
 namespace {
@@ -58,6 +60,47 @@ TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
   EXPECT_NE(text.find("keep=1"), std::string::npos);
   EXPECT_NE(text.find("NotATrack=stays"), std::string::npos);
   EXPECT_EQ(text.find("LEMT"), std::string::npos);
+}
+
+// Whatever text a rename is given, the file keeps one line for it: no other key of the
+// file is made, changed or hidden, the name reads back with spaces for its line breaks and
+// control characters, and a restore removes all of it.
+TEST_F(TrackNamesFileTest, NoNameCanMakeChangeOrHideAnotherKey) {
+  const std::string before = "; mine\n[Tracks]\nMA_M3=Mine\n[Other]\nkeep=1\n";
+  struct Case {
+    std::string text;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"Line one\nMA_M3=Injected", "Line one MA_M3=Injected"},
+      {"a\r\nMENU=x", "a MENU=x"},
+      {"a\rMENU=x", "a MENU=x"},
+      {"\n[Other]\nkeep=0", "[Other] keep=0"}, // the file keeps no spaces at the ends
+      {std::string("a\0MENU=x", 8), "a MENU=x"},
+      {"a\u2028MENU=x\u2029b", "a MENU=x b"},
+      {"a\u0085MENU=x", "a MENU=x"},
+      {"\x1b[2J\t\x7fz", "[2J  z"},
+      {"caf\u00e9 \u00c2\u00a0ok", "caf\u00e9 \u00c2\u00a0ok"}, // letters stay as they are
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.AddFile("Thandry/Orvalis/config.ini", before);
+    TrackHarness renamed;
+    LoadTrackNames(path, renamed.player);
+    TrackNames names(renamed.player);
+    names.onChanged = [&] { SaveTrackNames(path, renamed.player); };
+    names.MouseDown(10); // MA_M2
+    names.Rename(c.text);
+    TrackHarness fresh;
+    LoadTrackNames(path, fresh.player);
+    for (int32_t row = 0; row < kTrackCount; ++row)
+      EXPECT_EQ(fresh.player.TrackName(row), row == 10   ? c.name
+                                             : row == 11 ? std::string("Mine")
+                                                         : std::string(DefaultTrackNames[row]))
+          << row;
+    names.Restore();
+    EXPECT_EQ(ReadAll(path), before);
+  }
 }
 
 // A settings folder that cannot be made (a file stands where it should be) fails the
