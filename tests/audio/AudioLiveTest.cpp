@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "Patience.h"
 #include "SoundFiles.h"
 #include "StemFolder.h"
 #include "audio/Mixer.h"
@@ -26,11 +27,12 @@ using audio::AudioOutput;
 using audio::MixerAudio;
 using namespace std::chrono_literals;
 
-// The notices that came within `patience`, drained as the UI thread would.
-std::vector<Notice> WaitForNotices(NoticeQueue& queue, size_t count,
-                                   std::chrono::seconds patience) {
+// Drains the queue as the UI thread would until at least `count` notices came, and returns
+// all that came. A UI thread held up by a busy machine finds several passes at once, so
+// there may be more; fewer only when the mixer is stuck.
+std::vector<Notice> WaitForNotices(NoticeQueue& queue, size_t count) {
   std::vector<Notice> got;
-  const auto deadline = std::chrono::steady_clock::now() + patience;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
     for (const Notice& n : Drain(queue))
       got.push_back(n);
@@ -65,10 +67,12 @@ TEST(AudioLive, PlaysOnADeviceOrOnTheSilentOutput) {
     audio.ChannelSetEndNotice(stream, NoticeKind::LoopPass);
     audio.ChannelSetLoop(stream, true);
     audio.ChannelPlay(stream, true);
-    const std::vector<Notice> got = WaitForNotices(notices, 3, 10s);
-    ASSERT_EQ(got.size(), 3u);
-    for (const Notice& n : got)
+    const std::vector<Notice> got = WaitForNotices(notices, 3);
+    ASSERT_GE(got.size(), 3u);
+    for (const Notice& n : got) {
       EXPECT_EQ(n.stream, stream);
+      EXPECT_EQ(n.kind, NoticeKind::LoopPass);
+    }
     audio.Free();
   }
   unsetenv("SDL_AUDIODRIVER");
@@ -92,8 +96,14 @@ TEST(AudioLive, ThreadsStayApartUnderLoad) {
   std::set<StreamHandle> created;
   std::vector<StreamHandle> live;
   size_t noticed = 0;
-  const auto end = std::chrono::steady_clock::now() + 1500ms;
-  while (std::chrono::steady_clock::now() < end) {
+  // At least 1.5 s of calls, and on until a notice came: a device thread that a busy
+  // machine holds up may not have mixed a pass by then.
+  const auto start = std::chrono::steady_clock::now();
+  const auto busy = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    return now < start + 1500ms || (noticed == 0 && now < start + kPatience);
+  };
+  while (busy()) {
     if (live.size() < 24) {
       const StreamHandle stream = audio.StreamCreateFile(paths[random() % paths.size()]);
       ASSERT_NE(stream, 0u);
@@ -275,10 +285,12 @@ TEST(AudioLive, TheSilentOutputCatchesUpFromTheLastMixedMoment) {
     ASSERT_TRUE(mixer.Post(command));
   }
   audio::SilentOutput silent(mixer);
+  // The first block the output mixes holds 0.6 s of passes of 0.1 s. Waiting for them rather
+  // than for a time keeps a thread that starts late from stopping before it mixed at all.
   silent.Start(std::chrono::steady_clock::now() - 600ms);
-  std::this_thread::sleep_for(50ms);
+  const std::vector<Notice> got = WaitForNotices(notices, 6);
   silent.Stop();
-  EXPECT_GE(Drain(notices).size(), 6u); // 0.6 s of passes of 0.1 s
+  EXPECT_GE(got.size(), 6u);
 }
 
 } // namespace

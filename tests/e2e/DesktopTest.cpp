@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
 #include "PrivateBus.h"
 #include "ToolRun.h"
 
@@ -26,6 +27,7 @@ namespace orvalis::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr double kPatienceSeconds = testing::kPatience.count();
 
 // The user's runtime folder, below /tmp: a socket's path must stay within 108 bytes.
 struct RuntimeFolder {
@@ -54,9 +56,9 @@ struct Session {
     all.insert(all.end(), args.begin(), args.end());
     return RunTool("/usr/bin/playerctl", all, scratch, env);
   }
-  // Until pred() holds, at most ten seconds.
-  template <typename Pred> static bool Within10s(Pred pred) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Until pred() holds; false only when the program is stuck.
+  template <typename Pred> static bool Eventually(Pred pred) {
+    const auto limit = std::chrono::steady_clock::now() + testing::kPatience;
     while (!pred()) {
       if (std::chrono::steady_clock::now() > limit)
         return false;
@@ -66,13 +68,13 @@ struct Session {
   }
   // Until playerctl lists exactly `players` on the bus.
   bool PlayersOnBus(const std::string& players) {
-    return Within10s(
+    return Eventually(
         [&] { return RunTool("/usr/bin/playerctl", {"--list-all"}, scratch, env).out == players; });
   }
   // The socket takes connections (a stale one refuses them).
   bool SocketListens() {
     const std::string path = (runtime.path / "orvalis.socket").string();
-    return Within10s([&] {
+    return Eventually([&] {
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -123,7 +125,7 @@ TEST(Desktop, PlayerctlDrivesARunningOrvalis) {
   const std::vector<fs::path> before = FilesBelow(session.home);
   const auto start = std::chrono::steady_clock::now();
   StartedTool second(ORVALIS_PLAYER, {}, session.scratch, "second", session.env);
-  EXPECT_EQ(second.WaitExit(10), 0);
+  EXPECT_EQ(second.WaitExit(kPatienceSeconds), 0);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("[ measured ] second start beside a running orvalis: exit after %.0f ms\n", ms);
@@ -146,7 +148,7 @@ TEST(Desktop, PlayerctlDrivesARunningOrvalis) {
                "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"},
               session.scratch, session.env);
   EXPECT_EQ(quit.status, 0) << quit.err;
-  EXPECT_EQ(first.WaitExit(10), 0);
+  EXPECT_EQ(first.WaitExit(kPatienceSeconds), 0);
   EXPECT_EQ(OwnErrors(first.Err()), "");
 }
 
@@ -162,7 +164,7 @@ TEST(Desktop, AKilledFirstInstanceLeavesNothingThatBlocks) {
                          session.env);
       ASSERT_TRUE(ready()) << killed.Err();
       killed.Signal(SIGKILL);
-      EXPECT_EQ(killed.WaitExit(10), -1);
+      EXPECT_EQ(killed.WaitExit(kPatienceSeconds), -1);
     }
     // The bus lets the name go once it sees the connection end.
     if (withBus) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
 #include "ToolRun.h"
 
 namespace orvalis::e2e {
@@ -68,10 +69,11 @@ TEST(PlayerProgram, SignalsCloseTheWindowSoTheDataFolderIsSaved) {
                              "XDG_RUNTIME_DIR=" + runtime.string(), ORVALIS_LSAN_OPTIONS});
     ASSERT_GT(pid, 0);
     // The handlers are in place once the window is up; SIGHUP is caught by nothing else.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + testing::kPatience;
     while (!Catches(pid, SIGHUP) && std::chrono::steady_clock::now() < deadline &&
            waitpid(pid, nullptr, WNOHANG) == 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(Catches(pid, SIGHUP)) << "signal " << signal << ": the window never came up";
     kill(pid, signal);
     int wait = 0;
     ASSERT_EQ(waitpid(pid, &wait, 0), pid);

@@ -3,6 +3,7 @@
 // a signal. Devices are the test's own nodes of the null and full devices, so that a fault
 // can never replace the system's.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
 #include "ToolRun.h"
 
 namespace orvalis::e2e {
@@ -256,9 +258,10 @@ TEST(RenderOutput, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   EXPECT_NE(ReadBytes(home / "mine.log"), "");
 }
 
-// Polls until check holds; false after 20 s.
+// Polls until check holds; false only when the tool is stuck.
 template <typename Check> bool Eventually(Check check) {
-  for (int i = 0; i < 2000; ++i) {
+  const auto limit = std::chrono::steady_clock::now() + testing::kPatience;
+  while (std::chrono::steady_clock::now() < limit) {
     if (check())
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -314,17 +317,27 @@ TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
   }
 }
 
+// The sound goes to a FIFO that the test holds open and never reads, so the run shows its
+// first progress and then waits on the full pipe until the signal comes, however fast it is.
 TEST(RenderOutput, AnInterruptedRunEndsTheProgressLineFirst) {
   const fs::path dir = ScratchFolder();
+  const fs::path fifo = dir / "stream.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int unread = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(unread, 0);
   const RunningTool tool = StartTool(
-      ORVALIS_RENDER, MenuRun("2400h", {"--events", (dir / "a.log").string(), "--progress"}), dir);
+      ORVALIS_RENDER,
+      MenuRun("1h", {"--out", fifo.string(), "--events", (dir / "a.log").string(), "--progress"}),
+      dir);
   EXPECT_TRUE(Eventually([&] { return !tool.ErrorSoFar().empty(); }));
   const ToolResult run = StopWith(tool, SIGINT);
+  close(unread);
   EXPECT_EQ(run.status, 130);
   const std::string error = "orvalis-render: error: interrupted\n";
   ASSERT_GT(run.err.size(), error.size());
   EXPECT_EQ(run.err.substr(run.err.size() - error.size() - 1), "\n" + error) << run.err;
   EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{});
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
 }
 
 TEST(RenderOutput, AReaderThatGoesAwayStopsTheRun) {

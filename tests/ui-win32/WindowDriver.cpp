@@ -39,6 +39,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a wait for the window to show a state or a box goes on before it counts as
+// stuck: far beyond what any machine, however busy, needs, so only a fault reaches it.
+constexpr auto kPatience = 120s;
+
 std::string Narrow(const std::wstring& text) {
   if (text.empty())
     return {};
@@ -200,7 +204,7 @@ void Print(const std::map<std::string, std::string>& state, bool rows) {
 }
 
 int Expect(const std::vector<std::string>& wanted) {
-  const auto until = std::chrono::steady_clock::now() + 5s;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
   std::map<std::string, std::string> state;
   for (;;) {
     state = State();
@@ -229,7 +233,7 @@ int Expect(const std::vector<std::string>& wanted) {
 }
 
 HWND WaitForWindow(const wchar_t* kind, const wchar_t* caption) {
-  const auto until = std::chrono::steady_clock::now() + 10s;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < until) {
     if (HWND found = FindWindowW(kind, caption))
       return found;
@@ -277,17 +281,24 @@ int About() {
     lines += c == '\n';
   failures += Check(lines == 38, "About text of " + std::to_string(lines) + " lines (want 38)");
   failures += Check(Text(GetDlgItem(box, IDC_WEBSITE)) == "&Website", "Website button");
-  // The picture is drawn: its middle is the loudspeaker, not the dialog's face.
-  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  std::this_thread::sleep_for(300ms);
+  // The picture is drawn: its middle is the loudspeaker, not the dialog's face. Looked at
+  // until it is, since the box paints in its own time.
   const HWND picture = GetDlgItem(box, IDC_ABOUT_PICTURE);
-  HDC dc = GetDC(picture);
-  int drawn = 0;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  for (int y = 0; y < 148; y += 4)
-    for (int x = 0; x < 148; x += 4)
-      drawn += GetPixel(dc, x, y) != face;
-  ReleaseDC(picture, dc);
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  int drawn = 0;
+  for (;;) {
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC dc = GetDC(picture);
+    drawn = 0;
+    for (int y = 0; y < 148; y += 4)
+      for (int x = 0; x < 148; x += 4)
+        drawn += GetPixel(dc, x, y) != face;
+    ReleaseDC(picture, dc);
+    if (drawn > 200 || std::chrono::steady_clock::now() > until)
+      break;
+    std::this_thread::sleep_for(50ms);
+  }
   failures += Check(drawn > 200, "picture drawn (" + std::to_string(drawn) + " of 1369 points)");
   SendMessageW(box, WM_CLOSE, 0, 0);
   failures += Check(IsWindowEnabled(MainWindow()) != FALSE || !IsWindow(box),
@@ -382,7 +393,7 @@ int main(int argc, char** argv) {
   if (command == "wait") {
     const auto start = std::chrono::steady_clock::now();
     while (MainWindow() == nullptr || !IsWindowVisible(MainWindow())) {
-      if (std::chrono::steady_clock::now() - start > 30s)
+      if (std::chrono::steady_clock::now() - start > kPatience)
         return Check(false, "the main window appears");
       std::this_thread::sleep_for(10ms);
     }
@@ -425,6 +436,10 @@ int main(int argc, char** argv) {
     return Accessible();
   if (command == "smallest")
     return Smallest();
+  if (command == "about-open")
+    return Check(WaitForWindow(L"#32770", L"About Orvalis") != nullptr, "the About box is open");
+  if (command == "menu")
+    return Check(WaitForWindow(L"#32768", nullptr) != nullptr, "a popup menu is open");
   if (command == "frames") {
     std::printf("%lld\n",
                 static_cast<long long>(SendMessageW(MainWindow(), WM_ORVALIS_FRAME_COUNT, 0, 0)));

@@ -37,7 +37,7 @@ exec 3>"$out/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+for _ in $(seq 1200); do [ -s "$out/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$out/display")"
 orvalis=""
 cleanup() {
@@ -69,6 +69,26 @@ driver() {
   return "$status"
 }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
+# The frame count stands still: two looks a second apart agree (a busy machine may take a
+# while to act on the key that stopped the frames).
+frames_stand() {
+  local a b
+  for _ in $(seq 60); do
+    a=$(driver frames)
+    sleep 1
+    b=$(driver frames)
+    [ "$a" = "$b" ] && return 0
+  done
+  return 1
+}
+# The frame count grows past the given one.
+frames_grow() {
+  for _ in $(seq 1200); do
+    [ "$(driver frames)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
 step "Wine prefix, demo stems registered as the game"
@@ -135,15 +155,10 @@ check driver expect focus=list volume=10000 selected=8
 
 step "pause stops the frame timer, resume starts it"
 key space
-sleep 0.5
-a=$(driver frames)
-sleep 1
+check frames_stand
 b=$(driver frames)
-check test "$a" = "$b"
 key space
-sleep 1
-c=$(driver frames)
-check test "$c" -gt "$b"
+check frames_grow "$b"
 check driver expect pause=1 stop=1 caption=LEIS_SAAV1
 
 step "sound: CPU while playing, and audio in the capture"
@@ -173,9 +188,8 @@ check driver expect pause=0 stop=0 caption= selected=8
 step "rename through the popup menu and the input box"
 read -r x y < <(driver rowpoint 2)
 xdotool mousemove "$x" "$y" click 3
-sleep 0.5
+check driver menu
 key Down Return
-sleep 0.5
 shot rename
 check driver rename "Ocean song"
 check driver expect row2="Ocean song" selected=2
@@ -187,18 +201,16 @@ check driver expect hint=LEIS_SAAV2
 
 step "About box, with the frame timer running while it is open"
 key alt+h a
-sleep 1
+check driver about-open
 a=$(driver frames)
-sleep 1
-b=$(driver frames)
-check test "$b" -gt "$a"
+check frames_grow "$a"
 shot about
 check driver about
 check driver expect caption=
 
 step "restore the default name through the popup menu"
 xdotool mousemove "$x" "$y" click 3
-sleep 0.5
+check driver menu
 key Down Down Return
 check driver expect row2=LEIS_SAAV2 selected=2
 if grep -q 'LEIS_SAAV2=' "$names"; then
@@ -208,7 +220,7 @@ fi
 
 step "close"
 check driver close
-for _ in $(seq 50); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$orvalis" 2>/dev/null; then
   shot not-closed
   echo "FAIL: the program did not end on close"
@@ -221,7 +233,7 @@ orvalis=$!
 check driver wait
 check driver expect "title=Orvalis (no sound device)"
 check driver close
-for _ in $(seq 50); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
 
 echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 

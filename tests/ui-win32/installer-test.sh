@@ -27,7 +27,12 @@ check sh -c "wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\
 check sh -c "wine 'C:\\Program Files\\Orvalis\\bin\\orvalis-render.exe' --help 2>/dev/null | grep -qi usage"
 
 xvfb-run -a sh -c "wine 'C:\\Program Files\\Orvalis\\Uninstall.exe' /S; wineserver -w" >/dev/null 2>&1
-sleep 2 # the uninstaller finishes from a copy of itself
+# The uninstaller finishes from a copy of itself, after the command has returned.
+for _ in $(seq 1200); do
+  [ -e "$root/Program Files/Orvalis/bin/Orvalis.exe" ] ||
+    [ -e "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis" ] || break
+  sleep 0.1
+done
 check test ! -e "$root/Program Files/Orvalis/bin/Orvalis.exe"
 check test ! -e "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis"
 echo "$failures failed"

@@ -13,6 +13,7 @@
 #include <QDBusVariant>
 #include <QListWidget>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Patience.h"
 #include "PrivateBus.h"
 #include "TrackHarness.h"
 #include "player/MediaControls.h"
@@ -342,9 +344,7 @@ TEST(Mpris, RaiseShowsTheWindowAndQuitClosesItAsItsCloseBoxDoes) {
   rig.h.player.SelectRow(2);
   rig.form.PlayButton->click();
   EXPECT_EQ(rig.Call(kRoot, "Quit").type(), QDBusMessage::ReplyMessage);
-  for (int i = 0; i < 100 && rig.form.isVisible(); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_FALSE(rig.form.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.form.isVisible(); }, kPatienceMs));
   EXPECT_EQ(rig.saves, 1);
   EXPECT_EQ(rig.h.player.CurrentTrack(), -1);
   EXPECT_FALSE(rig.h.audio.initialised); // the close box shuts the audio down

@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include "Patience.h"
 #include "TrackHarness.h"
 #include "player/Session.h"
 #include "player/TrackNames.h"
@@ -182,9 +183,10 @@ TEST_F(PlayerFormTest, TheSmallestWindowKeepsTheMenuTheButtonsAndTheVolumeBar) {
 TEST_F(PlayerFormTest, TheTitleSaysWhenNoSoundDeviceIsOpen) {
   EXPECT_EQ(form.windowTitle(), "Orvalis");
   onDevice = false;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis (no sound device)"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis (no sound device)"; },
+                              kPatienceMs));
   onDevice = true;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis"; }, kPatienceMs));
 }
 
 TEST_F(PlayerFormTest, MenusCarryTheirAccessLetters) {
@@ -301,11 +303,9 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   EXPECT_FALSE(h.audio.initialised);
 }
 
-// Waits, handling events, until the widget is hidden; false after two seconds.
+// Waits, handling events, until the widget is hidden; false only if it never closes.
 bool ClosedSoon(const QWidget& widget) {
-  for (int i = 0; i < 200 && widget.isVisible(); ++i)
-    QTest::qWait(10);
-  return !widget.isVisible();
+  return QTest::qWaitFor([&] { return !widget.isVisible(); }, kPatienceMs);
 }
 
 TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Patience.h"
 #include "PrivateBus.h"
 #include "TempFolder.h"
 #include "ui/SingleInstance.h"
@@ -55,7 +56,7 @@ struct ScratchFolder {
 };
 
 struct Finished {
-  int status = -1; // -1: killed after the time limit
+  int status = -1; // -1: killed as stuck
   std::string out;
   std::string err;
   double milliseconds = 0;
@@ -76,7 +77,7 @@ Finished RunOrvalis(const std::vector<std::string>& args, const std::vector<std:
     return finished;
   const pid_t pid = *started;
   int wait = 0;
-  const auto limit = start + std::chrono::seconds(10);
+  const auto limit = start + kPatience;
   while (waitpid(pid, &wait, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > limit) {
       kill(pid, SIGKILL);
@@ -129,6 +130,14 @@ struct Rig {
     if (way.secondOnBus)
       env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
   }
+  // Serves events until the first instance was asked to show its window (the request may
+  // still be on its way when the second start has ended); false only if it never comes.
+  bool Raised() {
+    const auto limit = std::chrono::steady_clock::now() + kPatience;
+    while (raises == 0 && std::chrono::steady_clock::now() < limit)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return raises > 0;
+  }
   ~Rig() {
     instance.reset();
     connection.reset();
@@ -153,6 +162,7 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstAndEndsAtOnce) {
     ASSERT_TRUE(rig.instance->Claim());
     const Finished second = RunOrvalis({}, rig.env, rig.scratch);
     EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(rig.Raised());
     EXPECT_EQ(rig.raises, 1);
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(second.err, "");
@@ -216,6 +226,7 @@ TEST(SingleInstance, AStaleSocketDoesNotStopTheFirstStart) {
   ASSERT_TRUE(rig.instance->Claim());
   const Finished second = RunOrvalis({}, rig.env, rig.scratch);
   EXPECT_EQ(second.status, 0);
+  EXPECT_TRUE(rig.Raised());
   EXPECT_EQ(rig.raises, 1);
 }
 
@@ -233,8 +244,7 @@ TEST(SingleInstance, OnlyOneClaimHoldsAtATime) {
       EXPECT_FALSE(second.Claim());
       if (!rig.onBus) {
         second.RaiseOther();
-        for (int i = 0; i < 50 && rig.raises == 0; ++i)
-          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(rig.Raised());
         EXPECT_EQ(rig.raises, 1);
       }
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Patience.h"
 #include "TrackHarness.h"
 #include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
@@ -133,9 +134,13 @@ TEST_F(StemsViewTest, FollowsTheFramesAndShowsAPauseAtOnce) {
   form.PlayButton->click();
   EXPECT_EQ(form.StemsView->Model->rowCount(), 0); // shown at the click: nothing plays yet
   RunSeconds(2);
-  QTest::qWait(200); // a dozen frames of the frame timer
-  EXPECT_EQ(form.StemsView->TrackLabel->text(), "MA_M2 (row 10)");
-  EXPECT_GE(form.StemsView->Model->rowCount(), 1);
+  // The frame timer's next frames show it.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return form.StemsView->TrackLabel->text() == "MA_M2 (row 10)" &&
+               form.StemsView->Model->rowCount() >= 1;
+      },
+      kPatienceMs));
   EXPECT_EQ(form.StemsView->Model->rowCount(),
             static_cast<int>(TakeStemsSnapshot(h.engine, h.player).lanes.size()));
   EXPECT_FALSE(form.StemsView->StageLabel->text().startsWith(StageText(StemsStage::Paused)));
