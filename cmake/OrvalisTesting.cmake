@@ -33,5 +33,7 @@ function(orvalis_test name)
     list(APPEND properties ENVIRONMENT "${T_ENVIRONMENT}")
   endif()
   list(APPEND properties ${T_PROPERTIES})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES ${properties})
+  # Listing the tests starts the binary, under Wine in the Windows tree: a slow or busy
+  # machine may take far longer than the few tenths of a second it takes here.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 600 PROPERTIES ${properties})
 endfunction()

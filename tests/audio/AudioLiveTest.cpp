@@ -193,7 +193,7 @@ TEST(AudioLive, RetriesChooseTheDriverAfreshAndStayQuiet) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const StreamHandle stream = audio.StreamCreateFile(path);
   audio.ChannelPlay(stream, true);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!audio.OnDevice() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(50ms);
   EXPECT_TRUE(audio.OnDevice()) << (onAlsa ? "on ALSA" : "the retry kept the old driver");
@@ -228,7 +228,7 @@ TEST(AudioLive, SaysWhenTheDeviceComes) {
   {
     std::unique_lock lock(mutex);
     // The retry comes a few seconds after the first stream.
-    told.wait_for(lock, 120s, [&] { return !seen.empty(); });
+    told.wait_for(lock, kPatience, [&] { return !seen.empty(); });
     EXPECT_EQ(seen, std::vector<bool>{true}); // the one change: the device came
   }
   audio.Free();
