@@ -14,16 +14,10 @@
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
-#include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
 #include "player/MediaControls.h"
-#include "player/Player.h"
-#include "player/Session.h"
-#include "player/TrackNames.h"
-#include "player/TrackNamesFile.h"
+#include "player/Program.h"
 #include "player/ViewSettings.h"
-#include "scripts/TrackTable.h"
 #include "ui/Application.h"
 #include "ui/CloseOnSignals.h"
 #include "ui/DataFolderDialog.h"
@@ -53,19 +47,15 @@ const char* const kNoGameHint =
 }
 
 [[nodiscard]] int PrintDataFolder(const CommandLine& line) {
-  if (line.dataFolder) {
-    const std::optional<DataLocation> given = GivenDataFolder(*line.dataFolder);
-    if (!given)
-      return 2;
-    std::cout << given->DataFolder << "\n";
-    return 0;
-  }
+  std::optional<DataLocation> given;
+  if (line.dataFolder && !(given = GivenDataFolder(*line.dataFolder)))
+    return 2;
   DetectionContext context;
   context.Env = CurrentEnvironment();
-  const DataLocation found = DetectDataFolder(context);
-  if (found.DataFound == 0)
+  const std::optional<DataLocation> found = FindDataFolder(given, context);
+  if (!found)
     return 1;
-  std::cout << found.DataFolder << "\n";
+  std::cout << found->DataFolder << "\n";
   return 0;
 }
 
@@ -91,13 +81,9 @@ void TellFolderRefused(const std::string& message) {
 
   // A folder given on the command line is checked before any window, so a wrong one is
   // reported on the terminal also where no display is to be had.
-  DataLocation location;
-  if (line.dataFolder) {
-    const std::optional<DataLocation> given = GivenDataFolder(*line.dataFolder);
-    if (!given)
-      return 2;
-    location = *given;
-  }
+  std::optional<DataLocation> given;
+  if (line.dataFolder && !(given = GivenDataFolder(*line.dataFolder)))
+    return 2;
 
   Application app(toolkitArgc, toolkitArgv);
   // A second start hands over to the first before it looks for the game or opens anything.
@@ -105,51 +91,42 @@ void TellFolderRefused(const std::string& message) {
   if (!instance.Claim())
     return HandOverToRunningInstance(instance, line.dataFolder.has_value());
 
-  if (location.DataFound == 0) {
-    location = DetectDataFolder(context);
-    if (location.DataFound == 0) {
-      if (auto chosen = BrowseForDataFolder(PickFolderWithDialog, TellFolderRefused)) {
-        location = *chosen;
-      } else {
-        QMessageBox::information(nullptr, "Orvalis", kDataRequiredMessage);
-        std::cerr << kNoGameHint;
-        return 1;
-      }
-    }
+  const std::optional<DataLocation> location =
+      FindDataFolder(given, context, PickFolderWithDialog, TellFolderRefused);
+  if (!location) {
+    QMessageBox::information(nullptr, "Orvalis", kDataRequiredMessage);
+    std::cerr << kNoGameHint;
+    return 1;
   }
 
   SteadyClock clock;
   // The mixer's stream tables and command queue take over half a megabyte: not the stack.
   const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
-  PathLookup files;
-  Engine engine(clock, *audio, files);
-  engine.DataFolder = location.DataFolder;
-  TrackTable tracks(engine);
-  Player player(engine, tracks);
-  TrackNames names(player);
-  LoadTrackNames(LocalSettingsPath(context.Env), player);
-  names.MarkSaved();
-  // Every rename reaches the file at once, so no way of ending the program loses one.
-  names.onChanged = [&] { SaveTrackNames(context.Env, player); };
+  Program program(clock, *audio, location->DataFolder);
+  program.KeepNamesIn(context.Env);
 
   TForm2* about = nullptr;
   TPlayerForm form(
-      engine, player, names,
-      TPlayerForm::Hooks{[&] { EndSession(engine, names); }, [&] { about->exec(); },
-                         [&] { app.exit(0); }, nullptr, [&] { return audio->OnDevice(); },
-                         [&](bool shown) { return SaveShowStems(context.Env, shown); }});
+      program.engine, program.player, program.names,
+      TPlayerForm::Hooks{
+          .closing = [&] { program.End(); },
+          .showAbout = [&] { about->exec(); },
+          .quit = [&] { app.exit(0); },
+          .soundDevice = [&] { return audio->OnDevice(); },
+          .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
+      });
   form.show();
-  StartSession(engine);
+  program.Start();
   form.FormCreate();
   form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
   instance.onRaise = [&] { ShowAndActivate(form); };
-  MediaControls controls(player);
+  MediaControls controls(program.player);
   MprisService mpris(QDBusConnection::sessionBus(), controls, form);
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
   const CloseOnSignals closeOnSignals(&form);
   const int status = app.exec();
 
-  if (auto error = SaveSource(context, location))
+  if (auto error = SaveSource(context, *location))
     std::cerr << "orvalis: " << *error << "\n";
   return status;
 }

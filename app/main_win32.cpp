@@ -14,14 +14,8 @@
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
-#include "platform/PathLookup.h"
 #include "platform/SpecialFolders.h"
-#include "player/Player.h"
-#include "player/Session.h"
-#include "player/TrackNames.h"
-#include "player/TrackNamesFile.h"
-#include "scripts/TrackTable.h"
+#include "player/Program.h"
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
@@ -65,28 +59,23 @@ struct ComApartment {
   context.Env = CurrentEnvironment();
 
   // --data-folder DIR: the game's folder or its M3DATA, for this run only.
-  DataLocation location;
+  std::optional<DataLocation> given;
   const std::vector<std::string> arguments = Arguments();
   for (size_t i = 0; i + 1 < arguments.size(); ++i) {
     if (arguments[i] != "--data-folder")
       continue;
-    const DataFolderArgument given = ValidateDataFolderArgument(arguments[i + 1]);
-    if (!given.error.empty()) {
-      Message(given.error);
+    const DataFolderArgument argument = ValidateDataFolderArgument(arguments[i + 1]);
+    if (!argument.error.empty()) {
+      Message(argument.error);
       return 2;
     }
-    location = given.location;
+    given = argument.location;
   }
-  if (location.DataFound == 0) {
-    location = DetectDataFolder(context);
-    if (location.DataFound == 0) {
-      if (auto chosen = BrowseForDataFolder(PickFolderWithShellDialog, Message)) {
-        location = *chosen;
-      } else {
-        Message(kDataRequiredMessage);
-        return 1;
-      }
-    }
+  const std::optional<DataLocation> location =
+      FindDataFolder(given, context, PickFolderWithShellDialog, Message);
+  if (!location) {
+    Message(kDataRequiredMessage);
+    return 1;
   }
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
@@ -95,26 +84,21 @@ struct ComApartment {
   SteadyClock clock;
   // The mixer's stream tables and command queue take over half a megabyte: not the stack.
   const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
-  PathLookup files;
-  Engine engine(clock, *audio, files);
-  engine.DataFolder = location.DataFolder;
-  TrackTable tracks(engine);
-  Player player(engine, tracks);
-  TrackNames names(player);
-  LoadTrackNames(LocalSettingsPath(context.Env), player);
-  names.MarkSaved();
-  // Every rename reaches the file at once, so no way of ending the program loses one.
-  names.onChanged = [&] { SaveTrackNames(context.Env, player); };
+  Program program(clock, *audio, location->DataFolder);
+  program.KeepNamesIn(context.Env);
 
   TForm2* about = nullptr;
-  TPlayerForm form(instance, engine, player, names,
+  TPlayerForm form(instance, program.engine, program.player, program.names,
                    TPlayerForm::Hooks{
-                       [&] { EndSession(engine, names); }, [&] { about->ShowModal(form.Handle()); },
-                       [] { PostQuitMessage(0); }, [&] { return audio->OnDevice(); }});
+                       .closing = [&] { program.End(); },
+                       .showAbout = [&] { about->ShowModal(form.Handle()); },
+                       .quit = [] { PostQuitMessage(0); },
+                       .soundDevice = [&] { return audio->OnDevice(); },
+                   });
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   const HWND window = form.Handle();
   audio->WatchDevice([window] { PostMessageW(window, WM_ORVALIS_SOUND_DEVICE, 0, 0); });
-  StartSession(engine);
+  program.Start();
   form.FormCreate();
   TForm2 aboutBox(instance); // hidden until Help > About...
   about = &aboutBox;
@@ -125,7 +109,7 @@ struct ComApartment {
     DispatchMessageW(&message);
   }
 
-  if (auto error = SaveSource(context, location))
+  if (auto error = SaveSource(context, *location))
     Message(*error);
   return static_cast<int>(message.wParam);
 }

@@ -70,6 +70,20 @@ BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
   }
 }
 
+std::optional<DataLocation>
+FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext& context,
+               const std::function<std::optional<std::string>()>& pick,
+               const std::function<void(const std::string& message)>& refused) {
+  if (given)
+    return given;
+  const DataLocation found = DetectDataFolder(context);
+  if (found.DataFound != 0)
+    return found;
+  if (!pick)
+    return std::nullopt;
+  return BrowseForDataFolder(pick, refused);
+}
+
 DataFolderArgument ValidateDataFolderArgument(const std::string& folder) {
   if (folder.empty())
     return {{}, "no data folder given"};

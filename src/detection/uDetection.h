@@ -91,6 +91,15 @@ struct DataFolderArgument {
 };
 [[nodiscard]] DataFolderArgument ValidateDataFolderArgument(const std::string& folder);
 
+// The data folder of a run: `given` when the command line named one (checked by
+// ValidateDataFolderArgument), else the search's (DetectDataFolder), else, when `pick` is
+// set, the folder the user picks (BrowseForDataFolder, with `refused`). Nothing when none
+// is found: the caller then says kDataRequiredMessage and ends.
+[[nodiscard]] std::optional<DataLocation>
+FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext& context,
+               const std::function<std::optional<std::string>()>& pick = {},
+               const std::function<void(const std::string& message)>& refused = {});
+
 // Writes the data folder as key "source" of section "config" of ConfigFilePath, keeping
 // the rest of the file. Writes nothing for a location that was not found or is not to be
 // remembered. Returns the error, naming the file, when the write fails or the existing

@@ -9,13 +9,8 @@
 #include "Timeline.h"
 #include "audio/MixerAudio.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
-#include "platform/PathLookup.h"
 #include "player/EventLog.h"
-#include "player/Player.h"
-#include "player/Session.h"
-#include "player/TrackNames.h"
-#include "scripts/TrackTable.h"
+#include "player/Program.h"
 
 namespace orvalis::render {
 
@@ -27,16 +22,11 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
   const auto mixer = std::make_unique<audio::MixerAudio>(
       outputs.sound ? audio::AudioOutput::Offline : audio::AudioOutput::Timing);
   audio::MixerAudio& audio = *mixer;
-  PathLookup files;
   EventLog log;
-  Engine engine(clock, audio, files);
-  engine.AttachEvents(log);
-  engine.DataFolder = settings.dataFolder;
-  TrackTable tracks(engine);
-  Player player(engine, tracks);
   // Renames last for the run: nothing reads or writes the user's settings files.
-  TrackNames names(player);
-  StartSession(engine);
+  Program program(clock, audio, settings.dataFolder, &log);
+  Player& player = program.player;
+  program.Start();
   player.SetAutoAdvanceChecked(settings.autoAdvance);
   player.SelectRow(settings.row);
   player.PlayButtonClick();
@@ -57,9 +47,9 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
       log.SetFrame(k);
       for (; nextInput != inputs.cend() && nextInput->frame == k; ++nextInput)
         for (const UserAction& action : nextInput->actions)
-          Perform(action, player, names);
+          Perform(action, player, program.names);
       if (player.FrameTimerEnabled())
-        engine.EngineTick();
+        program.engine.EngineTick();
     }
     if (outputs.sound) {
       audio.Render(block.data(), kSamplesPerFrame);
@@ -69,8 +59,8 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
     }
     if (outputs.timeline) {
       for (const std::string& line : log.Lines())
-        outputs.timeline->AddLogLine(line, tracks);
-      outputs.timeline->WatchVoices(k, engine);
+        outputs.timeline->AddLogLine(line, program.tracks);
+      outputs.timeline->WatchVoices(k, program.engine);
     }
     if (outputs.events) {
       for (const std::string& line : log.Lines())

@@ -21,15 +21,16 @@ class TrackNames;
 // lives here. Built in code, at the designed pixel layout of 96 dpi.
 class TPlayerForm {
 public:
+  // The window's calls out, each set by name; one left unset is empty.
   struct Hooks {
     // At close, once playback is stopped: saves the names and shuts the audio down. Throws
     // std::runtime_error naming the file when the names cannot be saved; the window stays.
-    std::function<void()> closing;
-    std::function<void()> showAbout;
-    std::function<void()> quit;
+    std::function<void()> closing = {};
+    std::function<void()> showAbout = {};
+    std::function<void()> quit = {};
     // Whether the music reaches a sound device; unset, the title never says otherwise. The
     // window asks again on WM_ORVALIS_SOUND_DEVICE, which the audio layer's watch posts.
-    std::function<bool()> soundDevice;
+    std::function<bool()> soundDevice = {};
   };
 
   TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);

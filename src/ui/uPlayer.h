@@ -27,17 +27,18 @@ class TrackNames;
 class TPlayerForm : public QMainWindow {
   Q_OBJECT
 public:
+  // The window's calls out, each set by name; one left unset is empty.
   struct Hooks {
     // At close, once playback is stopped: saves the names and shuts the audio down. Throws
     // std::runtime_error naming the file when the names cannot be saved; the window stays.
-    std::function<void()> closing;
-    std::function<void()> showAbout;
-    std::function<void()> quit;
-    std::function<void(const std::string&)> showError; // a message box unless set
+    std::function<void()> closing = {};
+    std::function<void()> showAbout = {};
+    std::function<void()> quit = {};
+    std::function<void(const std::string&)> showError = {}; // a message box unless set
     // Whether the music reaches a sound device; unset, the title never says otherwise.
-    std::function<bool()> soundDevice;
+    std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
-    std::function<std::optional<std::string>(bool)> saveShowStems;
+    std::function<std::optional<std::string>(bool)> saveShowStems = {};
   };
 
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);

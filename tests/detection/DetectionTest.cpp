@@ -282,6 +282,54 @@ TEST(DataFolderArgument, NamesAFolderThatFails) {
   }
 }
 
+// The run's data folder: a given one before the search, the search's before the dialog,
+// the dialog only when the search finds nothing; nothing when it is cancelled or not offered.
+TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
+  enum Dialog { kNone, kCancelled, kPicks };
+  struct Row {
+    const char* name;
+    bool given;
+    bool onDisc;
+    Dialog dialog;
+    const char* expected; // empty: nothing
+    int picks;            // times the dialog was shown
+  };
+  const Row rows[] = {
+      {"GivenBeforeSearch", true, true, kPicks, "/games/Given/M3DATA/", 0},
+      {"FoundBeforeDialog", false, true, kPicks, "/media/cdrom/M3DATA/", 0},
+      {"PickedWhenNoneFound", false, false, kPicks, "/games/Picked/M3DATA/", 1},
+      {"CancelledDialog", false, false, kCancelled, "", 1},
+      {"NoDialogOffered", false, false, kNone, "", 0},
+  };
+  for (const Row& row : rows) {
+    FakeSystem system;
+    system.File("/proc/self/mounts", "/dev/sr0 /media/cdrom iso9660 ro 0 0\n");
+    if (row.onDisc)
+      system.Game("/media/cdrom/M3DATA");
+    system.Game("/games/Given/M3DATA");
+    system.File("/games/Picked/M3DATA/RSRC.m3r");
+    std::optional<DataLocation> given;
+    if (row.given)
+      given = ValidateDataFolderArgument(system.Real("/games/Given")).location;
+    int picks = 0;
+    std::function<std::optional<std::string>()> pick;
+    if (row.dialog != kNone)
+      pick = [&]() -> std::optional<std::string> {
+        ++picks;
+        if (row.dialog == kCancelled)
+          return std::nullopt;
+        return system.Real("/games/Picked");
+      };
+    const std::optional<DataLocation> found =
+        FindDataFolder(given, system.Context(), pick, [](const std::string&) {});
+    if (std::string(row.expected).empty())
+      EXPECT_FALSE(found.has_value()) << row.name;
+    else
+      EXPECT_EQ(found ? found->DataFolder : "", system.Real(row.expected)) << row.name;
+    EXPECT_EQ(picks, row.picks) << row.name;
+  }
+}
+
 TEST(SaveSource, WritesOnlyTheSourceKeyAndKeepsTheRest) {
   FakeSystem system;
   system.File(kSettings, "; written by hand\n[Tracks]\nEnd Credits=The end\n\n[Config]\n"

@@ -8,11 +8,8 @@
 
 namespace orvalis::testing {
 
-TrackHarness::TrackHarness() : engine(clock, audio, files), tracks(engine), player(engine, tracks) {
-  engine.AttachEvents(events);
-  engine.DataFolder = folder.Path();
-  engine.StartClock();
-  audio.Init(-1, 44100, engine.Notices());
+TrackHarness::TrackHarness() : program(clock, audio, folder.Path(), &events) {
+  program.Start();
 }
 
 void TrackHarness::AddAllStems(double onceSeconds, double loopSeconds,

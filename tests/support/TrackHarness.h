@@ -7,16 +7,13 @@
 #include "FakeAudio.h"
 #include "StemFolder.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
-#include "platform/PathLookup.h"
 #include "player/EventLog.h"
-#include "player/Player.h"
-#include "scripts/TrackTable.h"
+#include "player/Program.h"
 
 namespace orvalis::testing {
 
-// The real engine, track table and player on the simulated clock and the fake audio
-// library, with a data folder holding every stem. Frame k runs EngineTick at
+// The program (engine, track table, player, names) on the simulated clock and the fake
+// audio library, its session started, with a data folder for the stems. Frame k runs EngineTick at
 // ceil(k * 10^9 / 60) ns and then mixes 735 sample frames. With `checkInvariants` set,
 // every frame checks: no slot of any module still holds a request after the script call,
 // no two live voices share a slot, and every voice with a stream has exactly one open
@@ -53,12 +50,12 @@ public:
 
   SimulatedClock clock;
   FakeAudio audio;
-  PathLookup files;
   StemFolder folder;
   EventLog events;
-  Engine engine;
-  TrackTable tracks;
-  Player player;
+  Program program;
+  Engine& engine = program.engine;
+  TrackTable& tracks = program.tracks;
+  Player& player = program.player;
   int64_t frame = 0;
   bool checkInvariants = true;
 };

@@ -48,16 +48,17 @@ struct PlayerFormTest : ::testing::Test {
   int saves = 0;
   bool failSave = false;
   bool onDevice = true;
-  TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{[this] { EndSession(h.engine, names); }, nullptr, nullptr,
-                                      [this](const std::string& m) { errors.push_back(m); },
-                                      [this] { return onDevice; },
-                                      [this](bool shown) -> std::optional<std::string> {
-                                        stemsSaves.push_back(shown);
-                                        if (failSave)
-                                          return "cannot write /x/config.ini";
-                                        return std::nullopt;
-                                      }}};
+  TPlayerForm form{
+      h.engine, h.player, names,
+      TPlayerForm::Hooks{.closing = [this] { EndSession(h.engine, names); },
+                         .showError = [this](const std::string& m) { errors.push_back(m); },
+                         .soundDevice = [this] { return onDevice; },
+                         .saveShowStems = [this](bool shown) -> std::optional<std::string> {
+                           stemsSaves.push_back(shown);
+                           if (failSave)
+                             return "cannot write /x/config.ini";
+                           return std::nullopt;
+                         }}};
   std::vector<std::string> errors;
   std::vector<bool> stemsSaves;
 };
@@ -280,10 +281,10 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   names.MarkSaved();
   names.onChanged = [] { throw std::runtime_error("cannot write /x/config.ini"); };
   std::vector<std::string> errors;
-  TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{[&] { EndSession(h.engine, names); }, nullptr, nullptr,
-                                      [&](const std::string& m) { errors.push_back(m); }, nullptr,
-                                      nullptr}};
+  TPlayerForm form{
+      h.engine, h.player, names,
+      TPlayerForm::Hooks{.closing = [&] { EndSession(h.engine, names); },
+                         .showError = [&](const std::string& m) { errors.push_back(m); }}};
   form.FormCreate();
   form.show();
   h.player.SelectRow(3);
@@ -313,12 +314,10 @@ TEST(CloseOnSignals, EachSignalClosesTheWindowAsItsCloseBoxDoes) {
     TrackHarness h;
     TrackNames names{h.player};
     int saves = 0;
-    TPlayerForm form{h.engine, h.player, names,
-                     TPlayerForm::Hooks{[&] {
-                                          ++saves;
-                                          EndSession(h.engine, names);
-                                        },
-                                        nullptr, nullptr, nullptr, nullptr, nullptr}};
+    TPlayerForm form{h.engine, h.player, names, TPlayerForm::Hooks{.closing = [&] {
+                       ++saves;
+                       EndSession(h.engine, names);
+                     }}};
     form.FormCreate();
     form.show();
     const CloseOnSignals closeOnSignals(&form);

@@ -41,12 +41,13 @@ struct StemsViewTest : ::testing::Test {
   TrackHarness h;
   TrackNames names{h.player};
   std::vector<bool> saves;
-  TPlayerForm form{h.engine, h.player, names,
-                   TPlayerForm::Hooks{nullptr, nullptr, nullptr, [](const std::string&) {}, nullptr,
-                                      [this](bool shown) -> std::optional<std::string> {
-                                        saves.push_back(shown);
-                                        return std::nullopt;
-                                      }}};
+  TPlayerForm form{
+      h.engine, h.player, names,
+      TPlayerForm::Hooks{.showError = [](const std::string&) {},
+                         .saveShowStems = [this](bool shown) -> std::optional<std::string> {
+                           saves.push_back(shown);
+                           return std::nullopt;
+                         }}};
 };
 
 TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {

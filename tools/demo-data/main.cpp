@@ -12,9 +12,7 @@
 #include "DemoWriter.h"
 #include "audio/MixerAudio.h"
 #include "engine/Clock.h"
-#include "engine/uVariables.h"
-#include "platform/PathLookup.h"
-#include "scripts/TrackTable.h"
+#include "player/Program.h"
 
 namespace {
 
@@ -53,11 +51,9 @@ std::vector<orvalis::demo::StemRequest> AllStems() {
   // The mixer, over half a megabyte, is not for the stack.
   const auto audio =
       std::make_unique<orvalis::audio::MixerAudio>(orvalis::audio::AudioOutput::Offline);
-  orvalis::PathLookup files;
-  orvalis::Engine engine(clock, *audio, files);
-  orvalis::TrackTable tracks(engine);
+  const orvalis::Program program(clock, *audio, "");
   std::vector<orvalis::demo::StemRequest> stems;
-  for (const orvalis::Stem& stem : tracks.AllStems())
+  for (const orvalis::Stem& stem : program.tracks.AllStems())
     stems.push_back({stem.name, stem.play == orvalis::Play::Loop});
   return stems;
 }

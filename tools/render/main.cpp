@@ -134,20 +134,19 @@ int Main(const std::vector<std::string>& args) {
     return 0;
   }
 
-  std::string dataFolder;
+  std::optional<DataLocation> given;
   if (!options.dataFolder.empty()) {
-    const DataFolderArgument given = ValidateDataFolderArgument(options.dataFolder);
-    if (!given.error.empty())
-      return Fail(2, given.error);
-    dataFolder = given.location.DataFolder;
-  } else {
-    DetectionContext context;
-    context.Env = CurrentEnvironment();
-    const DataLocation found = DetectDataFolder(context);
-    if (found.DataFound == 0)
-      return Fail(2, kDataRequiredMessage);
-    dataFolder = found.DataFolder;
+    const DataFolderArgument argument = ValidateDataFolderArgument(options.dataFolder);
+    if (!argument.error.empty())
+      return Fail(2, argument.error);
+    given = argument.location;
   }
+  DetectionContext context;
+  context.Env = CurrentEnvironment();
+  const std::optional<DataLocation> found = FindDataFolder(given, context);
+  if (!found)
+    return Fail(2, kDataRequiredMessage);
+  const std::string& dataFolder = found->DataFolder;
 
   // The outputs are opened before the run, so an output that cannot be written is bad
   // input.
