@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "EventFile.h"
+#include "FadeOut.h"
 #include "SoundFile.h"
 #include "Timeline.h"
 #include "audio/MixerAudio.h"
+#include "engine/AudioLibrary.h"
 #include "engine/Clock.h"
 #include "player/EventLog.h"
 #include "player/Program.h"
@@ -26,6 +28,7 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
   // Renames last for the run: nothing reads or writes the user's settings files.
   Program program(clock, audio, settings.dataFolder, &log);
   Player& player = program.player;
+  program.engine.RandomSeed = settings.seed;
   program.Start();
   player.SetAutoAdvanceChecked(settings.autoAdvance);
   player.SelectRow(settings.row);
@@ -38,6 +41,9 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
   auto nextInput = inputs.cbegin();
 
   const int64_t blocks = settings.seconds * 60;
+  const int64_t soundFrames = blocks * kSamplesPerFrame;
+  FadeOut fade(soundFrames,
+               std::min(soundFrames, settings.fadeSeconds * static_cast<int64_t>(kMixRate)));
   std::vector<float> block(size_t{2} * kSamplesPerFrame);
   for (int64_t k = 0; k < blocks; ++k) {
     if (stop.load() != 0)
@@ -53,6 +59,7 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
     }
     if (outputs.sound) {
       audio.Render(block.data(), kSamplesPerFrame);
+      fade.Apply(block.data(), kSamplesPerFrame);
       outputs.sound->Write(block.data(), kSamplesPerFrame);
     } else {
       audio.Skip(kSamplesPerFrame);

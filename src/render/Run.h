@@ -21,6 +21,8 @@ struct RunSettings {
   int64_t seconds = 180;
   bool autoAdvance = false;
   std::vector<TimedInput> inputs; // in command-line order
+  int64_t fadeSeconds = 0;        // the last seconds of the sound fade to silence; 0 for a cut
+  uint32_t seed = 0;              // the performance: where the scripts' randomness starts
 };
 
 // Where a run goes; each output may be missing.

@@ -1,6 +1,8 @@
 #include "SoundFile.h"
 
+#include "OggSerial.h"
 #include "Pcm16.h"
+#include "Resampler.h"
 #include "engine/AudioLibrary.h"
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -32,12 +35,29 @@ bool EndsWith(const std::string& text, const std::string& end) {
 constexpr size_t kFramesPerWrite = 44100;
 constexpr size_t kBytesPerWrite = 1 << 16;
 constexpr int kRate = static_cast<int>(kMixRate); // the mix, written as it is
+constexpr int kOpusRate = 48000;                  // the one full-band rate Opus takes
 constexpr int kChannels = 2;
 constexpr uint64_t kBytesPerFrame = 4;
 constexpr uint64_t kWavHeaderBytes = 44;
 // FLAC level 1 of 0..8: within a tenth of the size of the default level 5 on the demo
 // stems, at half its encoding time.
 constexpr double kFlacCompression = 0.125;
+// The Opus bit rates of the qualities 0 .. 10, in kbit/s for the two channels.
+constexpr int kOpusKbps[kMaxQuality + 1] = {32, 48, 64, 80, 96, 112, 128, 144, 160, 192, 256};
+
+// libsndfile's compression level, 0 the best to 1 the smallest, for a quality 0 .. 10. For
+// MP3 it picks LAME's VBR level 0 .. 9 in proportion; for Opus it sets the bit rate from
+// 510 kbit/s down to 6 in proportion.
+double CompressionLevel(SoundFormat format, int quality) {
+  if (format == SoundFormat::Flac)
+    return kFlacCompression;
+  if (format == SoundFormat::Opus)
+    return 1.0 - (kOpusKbps[quality] - 6) / 504.0;
+  return 1.0 - static_cast<double>(quality) / kMaxQuality;
+}
+
+// Any fixed number: see OggSerial.
+constexpr uint32_t kOggSerial = 0x4f72766c;
 
 void PutLe(uint8_t* at, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -66,12 +86,13 @@ std::array<uint8_t, kWavHeaderBytes> WavHeader(uint64_t dataBytes) {
 
 } // namespace
 
-// Writes blocks of samples on a thread of its own, so that the FLAC encoder works while
-// the next blocks are mixed. A few blocks may wait, so that an encoder about as fast as
-// the mix seldom holds it up.
+// Writes blocks of samples on a thread of its own, so that the encoder works while the
+// next blocks are mixed. A few blocks may wait, so that an encoder about as fast as the
+// mix seldom holds it up.
 class EncoderThread {
 public:
-  explicit EncoderThread(SNDFILE* sound) : sound_(sound), thread_([this] { Run(); }) {}
+  using Writer = std::function<bool(const Samples&)>; // false when the write failed
+  explicit EncoderThread(Writer write) : write_(std::move(write)), thread_([this] { Run(); }) {}
   ~EncoderThread() { Finish(); }
   EncoderThread(const EncoderThread&) = delete;
   EncoderThread& operator=(const EncoderThread&) = delete;
@@ -119,8 +140,7 @@ private:
       waiting_.pop_front();
       changed_.notify_all();
       lock.unlock();
-      const auto frames = static_cast<sf_count_t>(writing.size() / kChannels);
-      const bool written = sf_writef_short(sound_, writing.data(), frames) == frames;
+      const bool written = write_(writing);
       lock.lock();
       spare_.push_back(std::move(writing));
       if (!written) {
@@ -131,7 +151,7 @@ private:
     }
   }
 
-  SNDFILE* sound_;
+  Writer write_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Samples> waiting_; // handed over, not yet written
@@ -141,24 +161,41 @@ private:
   std::thread thread_; // last, so that it starts once the rest is set up
 };
 
-// A device or FIFO without either extension (/dev/null) takes a WAV.
-SoundFile::Format SoundFile::FormatOf(const OutputTarget& target) {
-  if (EndsWith(target.name, ".flac"))
-    return Format::Flac;
-  if (EndsWith(target.name, ".wav") || target.inPlace)
-    return Format::Wav;
-  throw BadOutput("cannot tell the format of " + target.name + " (use .wav or .flac)");
+std::optional<SoundFormat> SoundFormatOf(const std::string& name) {
+  static constexpr std::pair<const char*, SoundFormat> kExtensions[] = {
+      {".wav", SoundFormat::Wav},   {".flac", SoundFormat::Flac}, {".mp3", SoundFormat::Mp3},
+      {".opus", SoundFormat::Opus}, {".ogg", SoundFormat::Opus},
+  };
+  for (const auto& [extension, format] : kExtensions)
+    if (EndsWith(name, extension))
+      return format;
+  return std::nullopt;
 }
 
-SoundFile::SoundFile(const OutputTarget& target, int64_t frames, uint64_t riffLimit)
+// A device or FIFO without a known extension (/dev/null) takes a WAV.
+SoundFormat SoundFile::FormatOf(const OutputTarget& target) {
+  if (const auto format = SoundFormatOf(target.name))
+    return *format;
+  if (target.inPlace)
+    return SoundFormat::Wav;
+  throw BadOutput("cannot tell the format of " + target.name +
+                  " (use .wav, .flac, .mp3, .opus or .ogg)");
+}
+
+SoundFile::SoundFile(const OutputTarget& target, int64_t frames, const Encoding& encoding,
+                     uint64_t riffLimit)
     : format_(FormatOf(target)), file_(target) {
   pending_.reserve(kChannels * kFramesPerWrite);
   unwritten_.reserve(2 * kBytesPerWrite);
+  Open(frames, encoding, riffLimit);
+}
+
+void SoundFile::Open(int64_t frames, const Encoding& encoding, uint64_t riffLimit) {
   const uint64_t dataBytes = static_cast<uint64_t>(frames) * kBytesPerFrame;
   const bool rf64 = kWavHeaderBytes - 8 + dataBytes > riffLimit;
-  if (format_ == Format::Wav && !file_.Seekable()) {
+  if (format_ == SoundFormat::Wav && !file_.Seekable()) {
     if (rf64)
-      throw BadOutput("cannot write " + target.name +
+      throw BadOutput("cannot write " + file_.Name() +
                       ": a WAV over 4 GiB needs a file it can go back in (use a file or .flac)");
     const auto header = WavHeader(dataBytes);
     if (!file_.Write(header.data(), header.size()))
@@ -166,19 +203,67 @@ SoundFile::SoundFile(const OutputTarget& target, int64_t frames, uint64_t riffLi
     return;
   }
   SF_INFO info{};
-  info.samplerate = kRate;
+  info.samplerate = format_ == SoundFormat::Opus ? kOpusRate : kRate;
   info.channels = kChannels;
-  info.format = format_ == Format::Flac ? SF_FORMAT_FLAC : rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
-  info.format |= SF_FORMAT_PCM_16;
+  switch (format_) {
+  case SoundFormat::Wav:
+    info.format = (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+    break;
+  case SoundFormat::Flac:
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    break;
+  case SoundFormat::Mp3:
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    break;
+  case SoundFormat::Opus:
+    info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    ogg_ = std::make_unique<OggSerial>(kOggSerial);
+    resampler_ = std::make_unique<Resampler>(kRate, kOpusRate);
+    break;
+  }
   SF_VIRTUAL_IO io{Length, Seek, Read, WriteBytes, Tell};
   sound_ = sf_open_virtual(&io, SFM_WRITE, &info, this);
   if (!sound_)
     throw std::runtime_error(WriteError());
-  if (format_ == Format::Flac) {
-    double level = kFlacCompression;
-    sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
-    encoder_ = std::make_unique<EncoderThread>(sound_);
+  const std::pair<int, const std::string*> tags[] = {
+      {SF_STR_TITLE, &encoding.tags.title},
+      {SF_STR_ALBUM, &encoding.tags.album},
+      {SF_STR_TRACKNUMBER, &encoding.tags.trackNumber},
+      {SF_STR_COMMENT, &encoding.tags.comment},
+  };
+  for (const auto& [kind, text] : tags)
+    if (!text->empty() && sf_set_string(sound_, kind, text->c_str()) != 0)
+      throw std::runtime_error(WriteError());
+  if (format_ == SoundFormat::Wav)
+    return;
+  if (format_ == SoundFormat::Mp3) {
+    int mode = SF_BITRATE_MODE_VARIABLE;
+    sf_command(sound_, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
   }
+  double level = CompressionLevel(format_, std::clamp(encoding.quality, 0, kMaxQuality));
+  sf_command(sound_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  encoder_ =
+      std::make_unique<EncoderThread>([this](const Samples& block) { return WriteBlock(block); });
+}
+
+// libsndfile 1.2.0 copies only half of each block of 16-bit stereo it is given for MP3
+// (the byte count of its copy is a sample count), so MP3 takes the same samples as floats,
+// which convert exactly.
+bool SoundFile::WriteBlock(const Samples& block) {
+  const size_t frames = block.size() / kChannels;
+  if (resampler_) {
+    const auto made = static_cast<sf_count_t>(resampler_->Process(block.data(), frames));
+    return sf_writef_float(sound_, resampler_->Output(), made) == made;
+  }
+  if (format_ == SoundFormat::Mp3) {
+    floats_.resize(block.size());
+    std::transform(block.begin(), block.end(), floats_.begin(),
+                   [](int16_t sample) { return static_cast<float>(sample) / 32768.0f; });
+    return sf_writef_float(sound_, floats_.data(), static_cast<sf_count_t>(frames)) ==
+           static_cast<sf_count_t>(frames);
+  }
+  return sf_writef_short(sound_, block.data(), static_cast<sf_count_t>(frames)) ==
+         static_cast<sf_count_t>(frames);
 }
 
 SoundFile::~SoundFile() {
@@ -193,7 +278,8 @@ sf_count_t SoundFile::Length(void* self) {
 
 sf_count_t SoundFile::Seek(sf_count_t offset, int whence, void* self) {
   auto* sound = static_cast<SoundFile*>(self);
-  if (!sound->file_.Seekable() || !sound->FlushBytes())
+  if (!sound->file_.Seekable() || (sound->ogg_ && sound->ogg_->Waiting() > 0) ||
+      !sound->FlushBytes())
     return -1;
   const off_t at = lseek(sound->file_.Descriptor(), offset, whence);
   if (at < 0)
@@ -206,23 +292,30 @@ sf_count_t SoundFile::Read(void*, sf_count_t, void*) {
   return 0; // written only
 }
 
-// The FLAC encoder hands over a few hundred bytes at a time: they are gathered into
-// writes of kBytesPerWrite.
+// The encoders hand over a few hundred bytes at a time: they are gathered into writes of
+// kBytesPerWrite. Ogg's pages go out whole, with their serial number fixed.
 sf_count_t SoundFile::WriteBytes(const void* data, sf_count_t bytes, void* self) {
   auto* sound = static_cast<SoundFile*>(self);
   const auto* at = static_cast<const uint8_t*>(data);
   const auto size = static_cast<size_t>(bytes);
-  if (sound->unwritten_.empty() && size >= kBytesPerWrite) {
-    if (!sound->file_.Write(at, size))
+  if (sound->ogg_) {
+    bool ok = false;
+    const std::vector<uint8_t>& pages = sound->ogg_->Add(at, size, ok);
+    if (!ok || !sound->Put(pages.data(), pages.size()))
       return 0;
-  } else {
-    sound->unwritten_.insert(sound->unwritten_.end(), at, at + size);
-    if (sound->unwritten_.size() >= kBytesPerWrite && !sound->FlushBytes())
-      return 0;
+  } else if (!sound->Put(at, size)) {
+    return 0;
   }
   sound->position_ += bytes;
   sound->length_ = std::max(sound->length_, sound->position_);
   return bytes;
+}
+
+bool SoundFile::Put(const uint8_t* data, size_t bytes) {
+  if (unwritten_.empty() && bytes >= kBytesPerWrite)
+    return file_.Write(data, bytes);
+  unwritten_.insert(unwritten_.end(), data, data + bytes);
+  return unwritten_.size() < kBytesPerWrite || FlushBytes();
 }
 
 bool SoundFile::FlushBytes() {
@@ -276,12 +369,19 @@ void SoundFile::Finish() {
   Flush();
   if (encoder_ && !encoder_->Finish())
     throw std::runtime_error(WriteError());
+  if (resampler_) {
+    const auto made = static_cast<sf_count_t>(resampler_->Flush());
+    if (sf_writef_float(sound_, resampler_->Output(), made) != made)
+      throw std::runtime_error(WriteError());
+  }
   if (sound_) {
     const int closed = sf_close(sound_);
     sound_ = nullptr;
     if (closed != 0)
       throw std::runtime_error("cannot finish " + file_.Name());
   }
+  if (ogg_ && ogg_->Waiting() > 0)
+    throw std::runtime_error("cannot finish " + file_.Name() + ": an Ogg page was cut short");
   // A failed write is kept by the file, and Close throws for it.
   static_cast<void>(FlushBytes());
   file_.Close();

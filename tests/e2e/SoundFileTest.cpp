@@ -70,7 +70,7 @@ std::string WriteSecond(const fs::path& path, int64_t frames, uint64_t riffLimit
   std::vector<float> stereo(2 * 44100);
   for (size_t i = 0; i < stereo.size(); ++i)
     stereo[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.01));
-  SoundFile sound(ResolveOutput(path.string()), frames, riffLimit);
+  SoundFile sound(ResolveOutput(path.string()), frames, {}, riffLimit);
   sound.Write(stereo.data(), 44100);
   sound.Commit();
   return ReadBytes(path).substr(0, 4);
@@ -95,6 +95,116 @@ TEST(SoundFile, TheRealLimitFallsBetween6h45mAnd6h46m) {
             "RIFF");
   EXPECT_EQ(WriteSecond(dir / "b.wav", int64_t{6 * 3600 + 46 * 60} * 44100, render::kRiffLimit),
             "RF64");
+}
+
+// Two seconds of a chord that changes, as the mix hands them over: a frame at a time.
+void WriteChord(const fs::path& path, const render::Encoding& encoding) {
+  SoundFile sound(ResolveOutput(path.string()), 2 * 44100, encoding);
+  std::vector<float> frame(2 * 735);
+  for (int64_t block = 0; block < 120; ++block) {
+    for (size_t i = 0; i < 735; ++i) {
+      const double t = static_cast<double>(block * 735 + static_cast<int64_t>(i)) / 44100.0;
+      frame[2 * i] = static_cast<float>(0.3 * std::sin(2 * 3.14159265 * 440 * t));
+      frame[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * 3.14159265 * (550 + 40 * t) * t));
+    }
+    sound.Write(frame.data(), 735);
+  }
+  sound.Commit();
+}
+
+TEST(SoundFile, EveryFormatReadsBackWithItsLengthAndTags) {
+  const fs::path dir = ScratchFolder();
+  render::Encoding encoding;
+  encoding.tags = {"Amateria: the balance", "Myst III: Exile", "9", "1:00:00, performance 42"};
+  struct Case {
+    const char* name;
+    int rate;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"a.wav", 44100, true},   {"a.flac", 44100, true}, {"a.mp3", 44100, false},
+      {"a.opus", 48000, false}, {"a.OGG", 48000, false},
+  };
+  WriteChord(dir / "plain.wav", {});
+  const Sound plain = ReadSound(dir / "plain.wav");
+  ASSERT_EQ(plain.frames, 2 * 44100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteChord(dir / c.name, encoding);
+    const Sound sound = ReadSound(dir / c.name);
+    ASSERT_TRUE(sound.opened);
+    EXPECT_EQ(sound.rate, c.rate);
+    EXPECT_EQ(sound.channels, 2);
+    // A frame of MP3 is 1152 samples: the decoder gives whole frames, the encoder's delay
+    // cut off.
+    if (c.rate == 48000)
+      EXPECT_EQ(sound.frames, 2 * 48000);
+    else if (c.lossless)
+      EXPECT_EQ(sound.frames, 2 * 44100);
+    else
+      EXPECT_NEAR(static_cast<double>(sound.frames), 2 * 44100, 1152);
+    if (c.lossless) {
+      EXPECT_TRUE(sound.samples == plain.samples) << "not the samples of the plain WAV";
+    }
+    EXPECT_EQ(sound.tags,
+              (std::vector<std::string>{encoding.tags.title, encoding.tags.album,
+                                        encoding.tags.trackNumber, encoding.tags.comment}));
+  }
+}
+
+TEST(SoundFile, TheSameSamplesGiveTheSameBytesInEveryFormat) {
+  const fs::path dir = ScratchFolder();
+  for (const char* extension : {".wav", ".flac", ".mp3", ".opus"}) {
+    SCOPED_TRACE(extension);
+    WriteChord(dir / (std::string("a") + extension), {});
+    WriteChord(dir / (std::string("b") + extension), {});
+    const std::string a = ReadBytes(dir / (std::string("a") + extension));
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_TRUE(a == ReadBytes(dir / (std::string("b") + extension)));
+  }
+}
+
+// A lossy encoding of a steady chord stays close to it: the MP3 stereo writer of libsndfile
+// 1.2.0 that fills half of each block with noise would fail this.
+TEST(SoundFile, LossyFormatsKeepTheMusic) {
+  const fs::path dir = ScratchFolder();
+  WriteChord(dir / "a.wav", {});
+  const Sound plain = ReadSound(dir / "a.wav");
+  for (const char* name : {"a.mp3", "b.opus"}) {
+    SCOPED_TRACE(name);
+    WriteChord(dir / name, {});
+    const Sound sound = ReadSound(dir / name);
+    ASSERT_GT(sound.frames, 44100);
+    // The level (RMS) of each channel in the middle half second is the chord's.
+    for (size_t channel = 0; channel < 2; ++channel) {
+      const auto rms = [channel](const Sound& s, int64_t from, int64_t to) {
+        double sum = 0;
+        for (int64_t i = from; i < to; ++i)
+          sum += std::pow(s.samples[static_cast<size_t>(2 * i) + channel], 2);
+        return std::sqrt(sum / static_cast<double>(to - from));
+      };
+      const double expected = rms(plain, 44100 * 3 / 4, 44100 * 5 / 4);
+      const int64_t middle = sound.rate / 2;
+      EXPECT_NEAR(rms(sound, middle * 3 / 2, middle * 5 / 2), expected, 0.02 * expected);
+    }
+  }
+}
+
+TEST(SoundFile, QualityChoosesTheSize) {
+  const fs::path dir = ScratchFolder();
+  for (const char* extension : {".mp3", ".opus"}) {
+    SCOPED_TRACE(extension);
+    std::vector<uintmax_t> sizes;
+    for (int quality : {0, render::kDefaultQuality, render::kMaxQuality}) {
+      render::Encoding encoding;
+      encoding.quality = quality;
+      const fs::path path = dir / (std::to_string(quality) + extension);
+      WriteChord(path, encoding);
+      sizes.push_back(fs::file_size(path));
+    }
+    EXPECT_LT(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[1], sizes[2]);
+  }
 }
 
 } // namespace

@@ -85,6 +85,10 @@ Sound ReadSound(const fs::path& path) {
   sound.opened = true;
   sound.rate = info.samplerate;
   sound.channels = info.channels;
+  for (int kind : {SF_STR_TITLE, SF_STR_ALBUM, SF_STR_TRACKNUMBER, SF_STR_COMMENT}) {
+    const char* text = sf_get_string(file, kind);
+    sound.tags.emplace_back(text ? text : "");
+  }
   // Read to the end, for a streamed file does not say how long it is.
   std::vector<float> block(size_t{4096} * static_cast<size_t>(info.channels));
   for (sf_count_t got; (got = sf_readf_float(file, block.data(), 4096)) > 0;) {

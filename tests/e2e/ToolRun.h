@@ -88,6 +88,8 @@ struct Sound {
   int channels = 0;
   int64_t frames = 0;
   std::vector<float> samples; // interleaved
+  // Its tags: title, album, track number, comment ("" for none).
+  std::vector<std::string> tags;
 };
 Sound ReadSound(const std::filesystem::path& path);
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Text.h"
+#include "render/SoundFile.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis::render {
@@ -12,14 +13,20 @@ const char* const kRenderUsage =
     "Usage: orvalis-render --track NAME|ROW [--data-folder DIR] [--duration D]\n"
     "                      [--auto-advance] [--out FILE] [--events FILE]\n"
     "                      [--timeline FILE.svg] [--progress] [--at T:ACTION[,ACTION...]]...\n"
-    "                      [--verbose]\n"
+    "                      [--fade-out D] [--quality Q] [--seed N] [--verbose]\n"
     "\n"
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
     "  --data-folder DIR   the game's folder or its M3DATA folder (default: detected)\n"
     "  --duration D        simulated time: 90s, 12m, 2h (default 3m)\n"
     "  --auto-advance      move on to the next track as the player does\n"
-    "  --out FILE          write the sound, 44.1 kHz stereo: .wav (16-bit) or .flac\n"
+    "  --out FILE          write the sound, stereo: .wav (16-bit), .flac, .mp3, or .opus\n"
+    "                      or .ogg (Opus in Ogg, resampled to 48 kHz); the others 44.1 kHz\n"
+    "  --fade-out D        fade the last D of the sound to silence (like 10s; default: a cut)\n"
+    "  --quality Q         MP3 and Opus quality, 0 (smallest) to 10 (best); default 7\n"
+    "  --seed N            the performance: the scripts' randomness starts at N, 0 to\n"
+    "                      4294967295 (default 0, as the player after its start); the same\n"
+    "                      N and options give the same file\n"
     "  --events FILE       write the event log, one tab-separated line per event\n"
     "  --timeline FILE     write the run as an SVG chart: a lane per stem, a bar per voice\n"
     "  --progress          show progress (the default when stderr is a terminal)\n"
@@ -36,8 +43,8 @@ const char* const kRenderUsage =
     "  --help, --version\n"
     "\n"
     "At least one of --out and --events is needed. A FIFO or a device (/dev/null) is written\n"
-    "as it is (the sound as WAV unless its name ends in .flac); a file is replaced, or made,\n"
-    "only when the run is complete.\n"
+    "as it is (the sound as WAV unless its name ends in another format's extension); a file\n"
+    "is replaced, or made, only when the run is complete.\n"
     "Exit status: 0 done, 1 failed while running, 2 bad input, 128+N stopped by signal N.\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
@@ -69,6 +76,20 @@ int32_t ParseTrack(const std::string& text) {
     row = row * 10 + (c - '0');
   }
   return row < kTrackCount ? row : -1;
+}
+
+std::optional<uint64_t> ParseNumber(const std::string& text, uint64_t most) {
+  if (text.empty() || text.size() > 10)
+    return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c)))
+      return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > most)
+    return std::nullopt;
+  return value;
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
@@ -105,6 +126,24 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.autoAdvance = true;
     } else if (arg == "--out") {
       options.out = value();
+    } else if (arg == "--fade-out") {
+      const std::string& text = value();
+      const auto seconds = ParseDuration(text);
+      if (!seconds)
+        throw std::invalid_argument("bad fade \"" + text + "\" (like 10s or 1m)");
+      options.fadeSeconds = *seconds;
+    } else if (arg == "--quality") {
+      const std::string& text = value();
+      const auto quality = ParseNumber(text, kMaxQuality);
+      if (!quality)
+        throw std::invalid_argument("bad quality \"" + text + "\" (0 to 10)");
+      options.quality = static_cast<int>(*quality);
+    } else if (arg == "--seed") {
+      const std::string& text = value();
+      const auto seed = ParseNumber(text, UINT32_MAX);
+      if (!seed)
+        throw std::invalid_argument("bad seed \"" + text + "\" (0 to 4294967295)");
+      options.seed = static_cast<uint32_t>(*seed);
     } else if (arg == "--events") {
       options.events = value();
     } else if (arg == "--verbose") {
@@ -130,6 +169,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     CheckInsideRun(input, options.seconds * 60);
   if (options.out.empty() && options.events.empty() && options.timeline.empty())
     throw std::invalid_argument("nothing to write: give --out, --events or --timeline");
+  if (options.fadeSeconds > options.seconds)
+    throw std::invalid_argument("the fade-out is longer than the run");
+  if (options.quality >= 0) {
+    const auto format = SoundFormatOf(options.out);
+    if (format != SoundFormat::Mp3 && format != SoundFormat::Opus)
+      throw std::invalid_argument("--quality is for an --out of .mp3, .opus or .ogg");
+  }
   return options;
 }
 

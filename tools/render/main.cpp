@@ -111,6 +111,8 @@ void Render(const RenderOptions& options, const std::string& dataFolder,
   settings.seconds = options.seconds;
   settings.autoAdvance = options.autoAdvance;
   settings.inputs = options.inputs;
+  settings.fadeSeconds = options.fadeSeconds;
+  settings.seed = options.seed;
   Progress progress(quiet.Terminal(),
                     options.progressGiven ? options.progress : quiet.TerminalIsTerminal(),
                     options.seconds * 60);
@@ -175,8 +177,12 @@ int Main(const std::vector<std::string>& args) {
       chartFile = std::make_unique<OutputFile>(*chart);
       timeline = std::make_unique<Timeline>();
     }
-    if (out)
-      sound = std::make_unique<SoundFile>(*out, options.seconds * 60 * kSamplesPerFrame);
+    if (out) {
+      Encoding encoding;
+      if (options.quality >= 0)
+        encoding.quality = options.quality;
+      sound = std::make_unique<SoundFile>(*out, options.seconds * 60 * kSamplesPerFrame, encoding);
+    }
     if (log)
       events = std::make_unique<EventFile>(*log);
   } catch (const std::invalid_argument& e) {
