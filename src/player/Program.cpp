@@ -16,7 +16,9 @@ Program::Program(Clock& clock, AudioLibrary& audio, const std::string& dataFolde
 void Program::KeepNamesIn(const Environment& env) {
   LoadTrackNames(LocalSettingsPath(env), player);
   names.MarkSaved();
-  names.onChanged = [this, env] { SaveTrackNames(env, player); };
+  names.onChanged = [this, env](const std::vector<int32_t>& rows) {
+    SaveTrackNames(env, player, rows);
+  };
 }
 
 void Program::Start() {

@@ -42,6 +42,10 @@ std::string OneLineName(std::string_view text) {
   return name;
 }
 
+TrackNames::TrackNames(Player& player) : player_(player) {
+  MarkSaved();
+}
+
 void TrackNames::MouseDown(int32_t row) {
   player_.SelectRow(row);
   popupAllowed_ = player_.SelectedRow() >= 0;
@@ -68,28 +72,40 @@ void TrackNames::SetName(int32_t row, const std::string& name) {
     player_.SetNowPlayingText(name);
   player_.SetTrackName(row, name);
   lastHintIndex_ = -1;
+  changed_[static_cast<size_t>(row)] = true;
   try {
     Save();
   } catch (...) {
     if (shown)
       player_.SetNowPlayingText(previous);
     player_.SetTrackName(row, previous);
+    changed_[static_cast<size_t>(row)] = false;
     throw;
   }
 }
 
+std::vector<int32_t> TrackNames::RowsToWrite() const {
+  const std::vector<std::string>& names = player_.TrackNames();
+  std::vector<int32_t> rows;
+  for (size_t row = 0; row < names.size(); ++row)
+    if (changed_[row] || names[row] != savedNames_[row])
+      rows.push_back(static_cast<int32_t>(row));
+  return rows;
+}
+
 void TrackNames::Save() {
   if (onChanged)
-    onChanged();
+    onChanged(RowsToWrite());
   MarkSaved();
 }
 
 void TrackNames::MarkSaved() {
   savedNames_ = player_.TrackNames();
+  changed_.assign(savedNames_.size(), false);
 }
 
 void TrackNames::SaveAtClose() {
-  if (player_.TrackNames() != savedNames_)
+  if (!RowsToWrite().empty())
     Save();
 }
 

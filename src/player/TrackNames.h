@@ -20,7 +20,8 @@ std::string OneLineName(std::string_view text);
 // names. The window shows the menu, the input box and the tooltip as this decides.
 class TrackNames {
 public:
-  explicit TrackNames(Player& player) : player_(player) {}
+  // The player's names as they are now count as saved.
+  explicit TrackNames(Player& player);
 
   // A press of any mouse button on `row` (-1 below the last row): selects it, and allows
   // the popup menu only for a row.
@@ -46,26 +47,30 @@ public:
   std::optional<std::string> MouseMove(int32_t row);
   int32_t LastHintIndex() const { return lastHintIndex_; }
 
-  // Called after every rename or restore, so the names reach the settings file at once;
-  // throws std::runtime_error, naming the file, when they cannot be written.
-  std::function<void()> onChanged;
+  // Called after every rename or restore with the rows to write: those renamed or
+  // restored since the last write, so that the names reach the settings file at once and
+  // a second program writing the same file keeps the rows only it changed. Throws
+  // std::runtime_error, naming the file, when they cannot be written.
+  std::function<void(const std::vector<int32_t>& rows)> onChanged;
 
   // The player's names are those of the settings file (just read, or written elsewhere).
   void MarkSaved();
-  // At close: writes the names through onChanged only when they differ from the ones
-  // last read or written, so that a file that cannot be written keeps no one from closing
-  // the window when it has nothing to lose.
+  // At close: writes the rows whose names differ from the ones last read or written, and
+  // only when there are any, so that a file that cannot be written keeps no one from
+  // closing the window when it has nothing to lose.
   void SaveAtClose();
 
 private:
   void SetName(int32_t row, const std::string& name);
   void Save();
+  std::vector<int32_t> RowsToWrite() const;
 
   Player& player_;
   bool popupAllowed_ = false;
   bool restoreVisible_ = true;
   int32_t lastHintIndex_ = -1;
   std::vector<std::string> savedNames_;
+  std::vector<bool> changed_; // per row: renamed or restored since the last write
 };
 
 } // namespace orvalis

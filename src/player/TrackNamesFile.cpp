@@ -27,10 +27,13 @@ void LoadTrackNames(const std::string& path, Player& player) {
   }
 }
 
-void SaveTrackNames(const std::string& path, const Player& player) {
+void SaveTrackNames(const std::string& path, const Player& player,
+                    const std::vector<int32_t>& rows) {
   IniFile file(path);
   (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
-  for (int32_t row = 0; row < kTrackCount; ++row) {
+  for (const int32_t row : rows) {
+    if (row < 0 || row >= kTrackCount)
+      continue;
     const std::string key = DefaultTrackNames[static_cast<size_t>(row)];
     const std::string name = player.TrackName(row);
     if (name != key)
@@ -42,12 +45,13 @@ void SaveTrackNames(const std::string& path, const Player& player) {
     throw std::runtime_error(*error);
 }
 
-void SaveTrackNames(const Environment& env, const Player& player) {
+void SaveTrackNames(const Environment& env, const Player& player,
+                    const std::vector<int32_t>& rows) {
   const std::string path = LocalSettingsPath(env);
   if (path.empty())
     throw std::runtime_error("no folder for the track names: " +
                              MissingFolderReason(env, "XDG_DATA_HOME"));
-  SaveTrackNames(path, player);
+  SaveTrackNames(path, player, rows);
 }
 
 } // namespace orvalis

@@ -20,7 +20,7 @@ TEST(Session, AFailedWriteAtCloseLeavesTheAudioOpenAndTheNextCloseWritesAgain) {
   h.player.SetTrackName(3, "Renamed");
   bool fail = true;
   std::vector<bool> audioOpenAtWrite;
-  names.onChanged = [&] {
+  names.onChanged = [&](const std::vector<int32_t>&) {
     audioOpenAtWrite.push_back(h.audio.initialised);
     if (fail)
       throw std::runtime_error("cannot write /x/names.ini");

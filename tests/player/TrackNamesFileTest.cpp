@@ -48,7 +48,7 @@ TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
   h.player.SetTrackName(0, "menu"); // letter case counts
   h.player.SetTrackName(1, "");
   h.player.SetTrackName(26, "The End");
-  SaveTrackNames(path, h.player);
+  SaveTrackNames(path, h.player, {0, 1, 6, 26});
   TrackHarness fresh;
   LoadTrackNames(path, fresh.player);
   EXPECT_EQ(fresh.player.TrackName(0), "menu");
@@ -88,7 +88,9 @@ TEST_F(TrackNamesFileTest, NoNameCanMakeChangeOrHideAnotherKey) {
     TrackHarness renamed;
     LoadTrackNames(path, renamed.player);
     TrackNames names(renamed.player);
-    names.onChanged = [&] { SaveTrackNames(path, renamed.player); };
+    names.onChanged = [&](const std::vector<int32_t>& rows) {
+      SaveTrackNames(path, renamed.player, rows);
+    };
     names.MouseDown(10); // MA_M2
     names.Rename(c.text);
     TrackHarness fresh;
@@ -103,13 +105,58 @@ TEST_F(TrackNamesFileTest, NoNameCanMakeChangeOrHideAnotherKey) {
   }
 }
 
+// One program's names, read at its start and written at every rename as the program does.
+struct Writer {
+  explicit Writer(const std::string& path) {
+    LoadTrackNames(path, h.player);
+    names.MarkSaved();
+    names.onChanged = [this, path](const std::vector<int32_t>& rows) {
+      SaveTrackNames(path, h.player, rows);
+    };
+  }
+  void Rename(int32_t row, const std::string& name) {
+    names.MouseDown(row);
+    names.Rename(name);
+  }
+  void Restore(int32_t row) {
+    names.MouseDown(row);
+    names.Restore();
+  }
+
+  TrackHarness h;
+  TrackNames names{h.player};
+};
+
+// Two programs on one names file, each started before the other wrote: a write takes the
+// file as it is then and changes only the rows its own program renamed or restored since
+// its last write, so neither takes away a name of the other's.
+TEST_F(TrackNamesFileTest, TwoWritersKeepEachOthersNames) {
+  dir.AddFile("Thandry/Orvalis/config.ini", "[Tracks]\nMA_M2=Gulls\n");
+  Writer first(path);
+  Writer second(path);
+  first.Rename(1, "Island");
+  second.Rename(26, "The End");
+  first.Restore(10);
+  second.Rename(1, "Isle"); // the same row: the later write holds
+  first.Rename(0, "Start");
+  first.names.SaveAtClose();
+  second.names.SaveAtClose();
+  TrackHarness fresh;
+  LoadTrackNames(path, fresh.player);
+  EXPECT_EQ(fresh.player.TrackName(0), "Start");
+  EXPECT_EQ(fresh.player.TrackName(1), "Isle");
+  EXPECT_EQ(fresh.player.TrackName(10), "MA_M2");
+  EXPECT_EQ(fresh.player.TrackName(26), "The End");
+  EXPECT_EQ(ReadAll(path), "[Tracks]\nLEIS_SAAV1=Isle\nEnd Credits=The End\nMENU=Start\n");
+}
+
 // A settings folder that cannot be made (a file stands where it should be) fails the
 // write for every user, root included.
 TEST_F(TrackNamesFileTest, AFailedWriteNamesTheFile) {
   const std::string blocked = dir.AddFile("Thandry") + "/Orvalis/config.ini";
   h.player.SetTrackName(0, "x");
   try {
-    SaveTrackNames(blocked, h.player);
+    SaveTrackNames(blocked, h.player, {0});
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(blocked), std::string::npos) << e.what();
@@ -121,7 +168,7 @@ TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
   const std::string odd = dir.Path() + "odd.ini";
   std::filesystem::create_directories(odd);
   h.player.SetTrackName(0, "x");
-  EXPECT_THROW(SaveTrackNames(odd, h.player), std::runtime_error);
+  EXPECT_THROW(SaveTrackNames(odd, h.player, {0}), std::runtime_error);
 }
 
 // The names go below the data folder of the XDG rules; without one the error says which
@@ -131,7 +178,7 @@ TEST_F(TrackNamesFileTest, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
   GTEST_SKIP() << "Windows gives the folders from the shell, not from variables";
 #endif
   h.player.SetTrackName(0, "Start");
-  SaveTrackNames(Environment{{"HOME", dir.Path() + "home"}}, h.player);
+  SaveTrackNames(Environment{{"HOME", dir.Path() + "home"}}, h.player, {0});
   EXPECT_EQ(ReadAll(dir.Path() + "home/.local/share/Thandry/Orvalis/config.ini"),
             "[Tracks]\nMENU=Start\n");
   const Environment missing[] = {{}, {{"HOME", "relative"}}};
@@ -141,7 +188,7 @@ TEST_F(TrackNamesFileTest, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
       "an absolute path"};
   for (size_t i = 0; i < std::size(missing); ++i) {
     try {
-      SaveTrackNames(missing[i], h.player);
+      SaveTrackNames(missing[i], h.player, {0});
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), messages[i]);

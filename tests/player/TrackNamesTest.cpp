@@ -54,7 +54,7 @@ TEST_F(TrackNamesTest, RenamingWhileStoppedChangesOnlyTheRow) {
 
 TEST_F(TrackNamesTest, NoSelectionMeansNoRenameOrRestore) {
   int changes = 0;
-  names.onChanged = [&] { ++changes; };
+  names.onChanged = [&](const std::vector<int32_t>&) { ++changes; };
   EXPECT_FALSE(names.RenameStart());
   names.Rename("x");
   names.Restore();
@@ -84,7 +84,7 @@ TEST_F(TrackNamesTest, AFailedSaveGivesTheRowBackTheNameTheFileHolds) {
   h.RunSeconds(2);
   names.MarkSaved();
   int writes = 0;
-  names.onChanged = [&] {
+  names.onChanged = [&](const std::vector<int32_t>&) {
     ++writes;
     throw std::runtime_error("cannot write /x/config.ini");
   };
@@ -102,7 +102,7 @@ TEST_F(TrackNamesTest, ClosingWritesOnlyNamesTheFileDoesNotHold) {
   names.SaveAtClose();
   EXPECT_EQ(writes, 0);
   h.player.SetTrackName(3, "Changed elsewhere");
-  names.onChanged = [&] { ++writes; };
+  names.onChanged = [&](const std::vector<int32_t>&) { ++writes; };
   names.SaveAtClose();
   names.SaveAtClose();
   EXPECT_EQ(writes, 1);

@@ -30,7 +30,7 @@ namespace {
 // the close ends the session.
 struct PlayerFormTest : ::testing::Test {
   PlayerFormTest() {
-    names.onChanged = [this] {
+    names.onChanged = [this](const std::vector<int32_t>&) {
       ++saves;
       if (failSave)
         throw std::runtime_error("cannot write /x/config.ini");
@@ -279,7 +279,9 @@ TEST(PlayerFormRename, AFailedWriteShowsTheNameTheFileHoldsAndClosingStillCloses
   TrackHarness h;
   TrackNames names{h.player};
   names.MarkSaved();
-  names.onChanged = [] { throw std::runtime_error("cannot write /x/config.ini"); };
+  names.onChanged = [](const std::vector<int32_t>&) {
+    throw std::runtime_error("cannot write /x/config.ini");
+  };
   std::vector<std::string> errors;
   TPlayerForm form{
       h.engine, h.player, names,
