@@ -262,6 +262,7 @@ TEST_F(PlayerFormTest, EnlargingTheWindowStretchesTheListAndTheCaption) {
 TEST_F(PlayerFormTest, ClosingStopsAndSavesAndAFailedSaveKeepsTheWindow) {
   h.player.SelectRow(3);
   form.PlayButton->click();
+  h.player.SetTrackName(3, "Renamed"); // a name the file does not hold yet
   failSave = true;
   EXPECT_FALSE(form.close());
   EXPECT_EQ(h.player.CurrentTrack(), -1);
