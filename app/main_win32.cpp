@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
 #include "platform/SpecialFolders.h"
+#include "platform/System.h"
 #include "player/Program.h"
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
@@ -28,17 +28,6 @@ namespace {
 
 void Message(const std::string& text) {
   MessageBoxW(nullptr, Widen(text).c_str(), L"Orvalis", MB_OK);
-}
-
-// The command line as UTF-8 words, the program's name left out.
-std::vector<std::string> Arguments() {
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int i = 1; words != nullptr && i < count; ++i)
-    arguments.push_back(Narrow(words[i]));
-  LocalFree(words);
-  return arguments;
 }
 
 // COM for this thread, for the taskbar, the accessibility layer and the shell's dialogs.
@@ -60,7 +49,7 @@ struct ComApartment {
 
   // --data-folder DIR: the game's folder or its M3DATA, for this run only.
   std::optional<DataLocation> given;
-  const std::vector<std::string> arguments = Arguments();
+  const std::vector<std::string> arguments = ProgramArguments(__argc, __argv);
   for (size_t i = 0; i + 1 < arguments.size(); ++i) {
     if (arguments[i] != "--data-folder")
       continue;

@@ -7,6 +7,7 @@
 #include "detection/FctsStr.h"
 #include "detection/SteamLibraries.h"
 #include "detection/WinePrefixes.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/MountTable.h"
 
@@ -41,13 +42,13 @@ std::string View(const WineRegistry& registry, const char* key) {
   const std::string devices = prefix + "/dosdevices";
   const std::string link = devices + "/" + drive + ":";
   std::error_code error;
-  const fs::path target = fs::read_symlink(link, error);
+  const fs::path target = fs::read_symlink(PathFromUtf8(link), error);
   if (!error) {
     if (target.is_absolute())
-      return UnderRoot(root, target.string());
-    return (fs::path(devices) / target).lexically_normal().string();
+      return UnderRoot(root, Utf8FromPath(target));
+    return Utf8FromPath((PathFromUtf8(devices) / target).lexically_normal());
   }
-  if (fs::is_directory(link, error))
+  if (fs::is_directory(PathFromUtf8(link), error))
     return link;
   if (drive == 'c')
     return prefix + "/drive_c";

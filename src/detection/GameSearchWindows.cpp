@@ -6,6 +6,7 @@
 #include "detection/FctsStr.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/PathLookup.h"
 #include "platform/WindowsSystem.h"
 
 // The Windows side of the search: the registry of the machine, the default install paths
@@ -19,13 +20,11 @@ constexpr const char* kUbiSoftKey = "SOFTWARE\\ubi soft\\myst III: Exile";
 constexpr const char* kGogKey = "SOFTWARE\\GOG.com\\Games\\1766899243";
 constexpr const char* kWindowsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
-// The folder (ending in a separator) when it holds kProbeFile.
+// Whether the folder (ending in a separator) holds kProbeFile, looked up as the stems are
+// when they play: a folder the player could not read is not taken for the game's.
 bool HoldsProbeFile(const std::string& folder) {
-  std::string path = folder;
-  for (size_t i = 0; i < kProbeFile.size(); ++i)
-    path += (i == 0 ? "" : "/") + kProbeFile[i];
-  std::error_code error;
-  return std::filesystem::is_regular_file(PathFromUtf8(path), error);
+  PathLookup files;
+  return files.FindFile(folder, kProbeFile).has_value();
 }
 
 std::string IfProbed(std::string folder) {

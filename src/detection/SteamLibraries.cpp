@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "detection/FctsStr.h"
+#include "platform/Files.h"
 
 namespace orvalis {
 
@@ -131,9 +132,9 @@ std::vector<std::string> SteamLibraries(const DetectionContext& context, PathLoo
   auto add = [&](const std::string& absolute) {
     const std::string path = UnderRoot(context.Root, absolute);
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_directory(path, error))
+    if (path.empty() || !std::filesystem::is_directory(PathFromUtf8(path), error))
       return false;
-    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    const std::filesystem::path real = std::filesystem::canonical(PathFromUtf8(path), error);
     if (error || std::find(seen.begin(), seen.end(), real) != seen.end())
       return true;
     seen.push_back(real);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace orvalis {
@@ -166,10 +167,10 @@ std::vector<std::string> WinePrefixes(const DetectionContext& context,
   // Takes a real path; keeps it when it is a prefix not seen before.
   auto add = [&](const std::string& path) {
     std::error_code error;
-    if (path.empty() ||
-        (!fs::exists(path + "/system.reg", error) && !fs::is_directory(path + "/drive_c", error)))
+    if (path.empty() || (!fs::exists(PathFromUtf8(path + "/system.reg"), error) &&
+                         !fs::is_directory(PathFromUtf8(path + "/drive_c"), error)))
       return;
-    const fs::path real = fs::canonical(path, error);
+    const fs::path real = fs::canonical(PathFromUtf8(path), error);
     if (error || std::find(seen.begin(), seen.end(), real) != seen.end())
       return;
     seen.push_back(real);
@@ -186,9 +187,9 @@ std::vector<std::string> WinePrefixes(const DetectionContext& context,
     const std::string folder = UnderRoot(root, absoluteFolder);
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end;
+    for (fs::directory_iterator it(PathFromUtf8(folder), error), end;
          !error && it != end && names.size() < kMaxListed; it.increment(error)) {
-      const std::string name = it->path().filename().string();
+      const std::string name = Utf8FromPath(it->path().filename());
       if (name.size() > ending.size() && name.ends_with(ending))
         names.push_back(name);
     }

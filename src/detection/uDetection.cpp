@@ -6,6 +6,7 @@
 #include "detection/FctsStr.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/System.h"
 
 namespace orvalis {
 
@@ -19,6 +20,12 @@ std::string Normalized(const std::string& folder) {
   if (!path.has_filename() && path.has_parent_path() && path != path.root_path())
     path = path.parent_path();
   return Utf8FromPath(path);
+}
+
+// Errors that mean the folder is not there (or is a file), as opposed to one that cannot be
+// read.
+bool IsMissing(const std::error_code& error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
 } // namespace
@@ -84,20 +91,28 @@ FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext&
   return BrowseForDataFolder(pick, refused);
 }
 
-DataFolderArgument ValidateDataFolderArgument(const std::string& folder) {
+DataFolderArgument ValidateDataFolderArgument(const std::string& argument) {
+  const std::string folder = FolderAsTyped(argument);
   if (folder.empty())
     return {{}, "no data folder given"};
   std::error_code error;
   const fs::path absolute = fs::absolute(PathFromUtf8(folder), error);
   const std::string path = Normalized(Utf8FromPath(absolute));
-  if (error || !fs::is_directory(PathFromUtf8(path), error))
+  const fs::file_status status = fs::status(PathFromUtf8(path), error);
+  if (!error && !fs::is_directory(status))
+    error = std::make_error_code(std::errc::not_a_directory);
+  if (IsMissing(error))
     return {{}, "data folder " + folder + " does not exist or is not a folder"};
+  if (error)
+    return {{}, "data folder " + folder + " cannot be read: " + error.message()};
   PathLookup files;
   std::optional<std::string> data = ProbedFolder(files, path, {});
   if (!data)
     data = ProbedFolder(files, path, {"M3DATA"});
   if (!data)
     data = AcceptChosenFolder(path);
+  if (const std::error_code listing = files.FolderError(path); !data && listing)
+    return {{}, "data folder " + folder + " cannot be read: " + listing.message()};
   if (!data)
     return {{},
             "data folder " + folder +

@@ -89,7 +89,7 @@ struct DataFolderArgument {
   DataLocation location;
   std::string error;
 };
-[[nodiscard]] DataFolderArgument ValidateDataFolderArgument(const std::string& folder);
+[[nodiscard]] DataFolderArgument ValidateDataFolderArgument(const std::string& argument);
 
 // The data folder of a run: `given` when the command line named one (checked by
 // ValidateDataFolderArgument), else the search's (DetectDataFolder), else, when `pick` is

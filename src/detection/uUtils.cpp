@@ -5,6 +5,7 @@
 
 #include "detection/FctsStr.h"
 #include "platform/FileText.h"
+#include "platform/Files.h"
 
 namespace orvalis {
 
@@ -45,11 +46,11 @@ std::optional<std::string> ProbedFolder(PathLookup& files, const std::string& ba
 std::vector<std::string> SubFolderNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end;
+  for (std::filesystem::directory_iterator it(PathFromUtf8(folder), error), end;
        !error && it != end && names.size() < kMaxListed; it.increment(error)) {
     std::error_code typeError;
     if (it->is_directory(typeError))
-      names.push_back(it->path().filename().string());
+      names.push_back(Utf8FromPath(it->path().filename()));
   }
   std::sort(names.begin(), names.end(), NaturalLess);
   return names;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace orvalis {
 
 namespace {
@@ -57,27 +59,27 @@ private:
 // along its last part be followed (it refuses a protected one before looking further), so
 // only the place they lead to is worked out here, in the real folder it lies in.
 std::string NewFilePath(const std::string& name) {
-  fs::path path = name;
+  fs::path path = PathFromUtf8(name);
   for (int hops = 0;; ++hops) {
     struct stat link {};
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
       break;
-    const std::string to = ReadLink(path, link.st_size);
+    const std::string to = ReadLink(Utf8FromPath(path), link.st_size);
     if (hops == kMaxLinks || to.empty())
       throw BadOutput(CannotWrite(name, ELOOP));
-    path = path.parent_path() / to;
+    path = path.parent_path() / PathFromUtf8(to);
   }
   const fs::path file = path.filename();
-  if (file.empty() || file == "." || file == "..")
+  if (file.empty() || file == u8"." || file == u8"..")
     throw BadOutput("cannot write " + name + ": it is a folder");
-  const PathDescriptor folder(path.has_parent_path() ? path.parent_path().string() : ".",
+  const PathDescriptor folder(path.has_parent_path() ? Utf8FromPath(path.parent_path()) : ".",
                               O_DIRECTORY);
   if (folder.Get() < 0)
     throw BadOutput(CannotWrite(name, errno));
   const std::string real = folder.RealName();
   if (real.empty())
     throw BadOutput(CannotWrite(name, errno));
-  return (fs::path(real) / file).string();
+  return Utf8FromPath(PathFromUtf8(real) / file);
 }
 
 const char* Refused(mode_t mode) {

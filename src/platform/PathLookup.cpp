@@ -1,5 +1,6 @@
 #include "PathLookup.h"
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -22,21 +23,25 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-const std::vector<PathLookup::Entry>& PathLookup::Listing(const std::string& folder) {
+const PathLookup::Folder& PathLookup::Listing(const std::string& folder) {
   auto found = listings_.find(folder);
   if (found != listings_.end())
     return found->second;
-  std::vector<Entry> entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
+  Folder listing;
+  std::error_code& error = listing.error;
+  for (std::filesystem::directory_iterator it(PathFromUtf8(folder), error), end;
+       !error && it != end; it.increment(error)) {
     std::error_code typeError;
     const bool isFolder = it->is_directory(typeError);
     const bool isFile = !isFolder && it->is_regular_file(typeError);
     if (isFolder || isFile)
-      entries.push_back({it->path().filename().string(), isFolder});
+      listing.entries.push_back({Utf8FromPath(it->path().filename()), isFolder});
   }
-  return listings_.emplace(folder, std::move(entries)).first->second;
+  return listings_.emplace(folder, std::move(listing)).first->second;
+}
+
+std::error_code PathLookup::FolderError(const std::string& folder) {
+  return Listing(folder).error;
 }
 
 std::optional<std::string> PathLookup::Find(const std::string& base,
@@ -50,7 +55,7 @@ std::optional<std::string> PathLookup::Find(const std::string& base,
     const bool last = i + 1 == components.size();
     const bool needFolder = !last || wantFolder;
     const Entry* match = nullptr;
-    for (const Entry& entry : Listing(path)) {
+    for (const Entry& entry : Listing(path).entries) {
       if (entry.isFolder != needFolder || !SameIgnoringCase(entry.name, wanted))
         continue;
       if (entry.name == wanted) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace orvalis {
@@ -23,6 +24,10 @@ public:
   [[nodiscard]] std::optional<std::string> FindFolder(const std::string& base,
                                                       const std::vector<std::string>& components);
 
+  // Why folder could not be listed (no such folder, access denied, ...); no error when
+  // it could. A folder that cannot be listed is taken as empty by the lookups.
+  [[nodiscard]] std::error_code FolderError(const std::string& folder);
+
   // Forgets every listing, for callers that expect the disk to have changed.
   void Clear() { listings_.clear(); }
 
@@ -31,11 +36,15 @@ private:
     std::string name;
     bool isFolder = false;
   };
-  const std::vector<Entry>& Listing(const std::string& folder);
+  struct Folder {
+    std::vector<Entry> entries;
+    std::error_code error;
+  };
+  const Folder& Listing(const std::string& folder);
   [[nodiscard]] std::optional<std::string>
   Find(const std::string& base, const std::vector<std::string>& components, bool wantFolder);
 
-  std::map<std::string, std::vector<Entry>> listings_;
+  std::map<std::string, Folder> listings_;
 };
 
 // True when a single path component is safe to join below a folder.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvalis {
 
@@ -28,6 +31,18 @@ private:
   int saved_ = -1;
   FILE* terminal_ = nullptr;
 };
+
+// The program's arguments, its name left out, as UTF-8: argc and argv as main got them.
+// Windows hands main its arguments in the ANSI code page, where a "Ж" or an "ü" outside it
+// becomes "?", so there they are read from the wide command line instead (and argv is not
+// used).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// A folder named on the command line as the user typed it. On Windows the command line's
+// quoting rule reads a backslash before a quote as a quote, so "C:\Games\Exile\" arrives
+// as C:\Games\Exile" : a trailing quote, which no Windows name can hold, is the backslash
+// the user meant. Elsewhere the folder as given.
+std::string FolderAsTyped(std::string_view folder);
 
 // The id of this process, for names of temporary files.
 unsigned long ProcessId();

@@ -10,6 +10,14 @@
 
 namespace orvalis {
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::string FolderAsTyped(std::string_view folder) {
+  return std::string(folder);
+}
+
 unsigned UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);

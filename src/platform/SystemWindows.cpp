@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <bit>
 #include <csignal>
 #include <fcntl.h>
@@ -9,6 +11,38 @@
 #include <stdio.h>
 
 namespace orvalis {
+
+namespace {
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8(const wchar_t* text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1)
+    return {};
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.pop_back(); // the terminating NUL
+  return utf8;
+}
+
+} // namespace
+
+std::vector<std::string> ProgramArguments(int, char**) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i)
+    arguments.push_back(Utf8(words[i]));
+  LocalFree(words);
+  return arguments;
+}
+
+std::string FolderAsTyped(std::string_view folder) {
+  std::string typed(folder);
+  if (typed.ends_with('"'))
+    typed.back() = '\\';
+  return typed;
+}
 
 unsigned UsableCores() {
   DWORD_PTR process = 0;

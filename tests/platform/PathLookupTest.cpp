@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "NamesBeyondAscii.h"
 #include "StemFolder.h"
 #include "platform/PathLookup.h"
 
@@ -42,6 +43,28 @@ TEST(PathLookup, RefusesComponentsThatLeaveTheBase) {
            {"..", "outside"}, {"LEIS", "../../outside"}, {"LEIS/..", "outside"}, {"."}, {""}}) {
     EXPECT_FALSE(lookup.FindFile(base, parts)) << parts.back();
   }
+}
+
+TEST(PathLookup, FindsFilesBelowNamesBeyondAscii) {
+  for (const char* name : kNamesBeyondAscii) {
+    SCOPED_TRACE(name);
+    StemFolder dir;
+    const std::string file = dir.AddFile(std::string(name) + "/M3DATA/LEIS/" + name + ".mp3");
+    const std::string base = dir.Path() + name;
+    PathLookup lookup;
+    EXPECT_EQ(lookup.FindFile(base, {"m3data", "leis", std::string(name) + ".MP3"}), file);
+    EXPECT_EQ(lookup.FolderError(base), std::error_code());
+  }
+}
+
+TEST(PathLookup, SaysWhyAFolderCannotBeListed) {
+  StemFolder dir;
+  dir.AddFile("file");
+  PathLookup lookup;
+  EXPECT_EQ(lookup.FolderError(dir.Path() + "none"), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(lookup.FindFile(dir.Path() + "none", {"x"}));
+  EXPECT_TRUE(lookup.FolderError(dir.Path() + "file"));
+  EXPECT_EQ(lookup.FolderError(dir.Path()), std::error_code());
 }
 
 TEST(PathLookup, KeepsListingsUntilCleared) {

@@ -12,6 +12,7 @@
 
 #include "audio/SoundFileOpen.h"
 #include "platform/Files.h"
+#include "platform/PathLookup.h"
 #include "platform/System.h"
 
 namespace orvalis::demo {
@@ -28,11 +29,11 @@ void Fail(const std::string& path, const std::string& why) {
   throw std::runtime_error("cannot write " + path + ": " + why);
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary); // a path, so UTF-16 on Windows
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(PathFromUtf8(path), std::ios::binary); // a path, so UTF-16 on Windows
   out << text;
   if (!out)
-    Fail(Utf8FromPath(path), "write failed");
+    Fail(path, "write failed");
 }
 
 } // namespace
@@ -67,29 +68,30 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
 
 void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems, uint32_t seed,
                    bool shortSet) {
-  const fs::path data = PathFromUtf8(dir) / "M3DATA";
-  std::error_code error;
-  fs::create_directories(data / "COMM", error);
-  if (error)
-    Fail(Utf8FromPath(data / "COMM"), error.message());
+  const std::string data = JoinPath(dir, "M3DATA");
+  auto makeFolder = [](const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(PathFromUtf8(folder), error);
+    if (error)
+      Fail(folder, error.message());
+  };
+  makeFolder(JoinPath(data, "COMM"));
 
-  std::vector<std::pair<Recipe, fs::path>> jobs;
+  std::vector<std::pair<Recipe, std::string>> jobs;
   for (const StemRequest& stem : stems) {
     Recipe recipe = Plan(stem.name, stem.looped, seed, shortSet);
-    const fs::path folder = data / stem.name.substr(0, 4);
-    fs::create_directories(folder, error);
-    if (error)
-      Fail(Utf8FromPath(folder), error.message());
-    jobs.emplace_back(recipe, folder / (stem.name + recipe.extension));
+    const std::string folder = JoinPath(data, stem.name.substr(0, 4));
+    makeFolder(folder);
+    jobs.emplace_back(recipe, JoinPath(folder, stem.name + recipe.extension));
   }
   // The files by which the game's folder is recognised: two short chirps and a marker.
   for (const char* name : {"COMM_SqueeChirp", "COMM_BadClick"}) {
     Recipe chirp = Plan(name, false, seed, true);
     chirp.wav = true;
-    jobs.emplace_back(chirp, data / "COMM" / (std::string(name) + ".wav"));
+    jobs.emplace_back(chirp, JoinPath(data, "COMM/" + std::string(name) + ".wav"));
   }
-  WriteText(data / "RSRC.m3r", "Orvalis demo data: no game resources.\n");
-  WriteText(data / "README.txt",
+  WriteText(JoinPath(data, "RSRC.m3r"), "Orvalis demo data: no game resources.\n");
+  WriteText(JoinPath(data, "README.txt"),
             "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
             "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
             "comes from the game.\n");
@@ -103,7 +105,7 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       try {
-        WriteStem(jobs[i].first, Utf8FromPath(jobs[i].second));
+        WriteStem(jobs[i].first, jobs[i].second);
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> lock(failureLock);
         if (failure.empty())

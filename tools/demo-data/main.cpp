@@ -12,6 +12,7 @@
 #include "DemoWriter.h"
 #include "audio/MixerAudio.h"
 #include "engine/Clock.h"
+#include "platform/System.h"
 #include "player/Program.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::vector<orvalis::demo::StemRequest> AllStems() {
 } // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = orvalis::ProgramArguments(argc, argv);
   std::string dir;
   bool shortSet = false;
   uint32_t seed = 1;

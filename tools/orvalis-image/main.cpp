@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/uImageLoader.h"
+#include "platform/Files.h"
 #include "platform/OutputFile.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -66,18 +69,19 @@ struct Options {
 };
 
 // Parses the arguments; returns an error message, or nothing when they are good.
-[[nodiscard]] std::optional<std::string> Parse(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+[[nodiscard]] std::optional<std::string> Parse(const std::vector<std::string>& args,
+                                               Options& options) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
     std::string value;
     const bool takesValue = arg == "--kind" || arg == "--layout" || arg == "--out";
     if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     } else if (takesValue) {
-      if (i + 1 >= argc)
+      if (i + 1 >= args.size())
         return arg + " needs a value";
-      value = argv[++i];
+      value = args[++i];
     }
     if (arg == "--kind") {
       options.kind.reset();
@@ -113,8 +117,8 @@ struct Options {
 } // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  const std::vector<std::string> args = orvalis::ProgramArguments(argc, argv);
+  for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::cout << Usage;
       return 0;
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
     }
   }
   Options options;
-  if (const std::optional<std::string> problem = Parse(argc, argv, options))
+  if (const std::optional<std::string> problem = Parse(args, options))
     return Fail(2, *problem + " (see --help)");
 
   std::optional<orvalis::OutputTarget> out;
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
     return Fail(2, e.what());
   }
 
-  std::ifstream in(options.file, std::ios::binary | std::ios::ate);
+  std::ifstream in(orvalis::PathFromUtf8(options.file), std::ios::binary | std::ios::ate);
   if (!in)
     return Fail(2, "cannot open " + options.file);
   const std::streamoff length = in.tellg();

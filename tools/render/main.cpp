@@ -221,5 +221,5 @@ int Main(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   orvalis::CatchStopSignals(orvalis::render::RequestStop);
-  return orvalis::render::Main(std::vector<std::string>(argv + 1, argv + argc));
+  return orvalis::render::Main(orvalis::ProgramArguments(argc, argv));
 }
