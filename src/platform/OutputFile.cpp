@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "platform/Files.h"
@@ -102,6 +103,44 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Errors of an open with O_TMPFILE that say the folder's filesystem (or the kernel) makes no
+// unnamed files, so a named temporary file is made instead.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives an unnamed file a name beside its target, of the kind mkostemp makes. linkat never
+// replaces an entry, so a name someone planted there is passed over.
+std::string NameUnnamed(int fd, const std::string& target, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = target + ".part";
+    for (int i = 0; i < 6; ++i)
+      temporary += kLetters[pick(random)];
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return temporary;
+    if (errno != EEXIST)
+      throw std::runtime_error(CannotWrite(name, errno));
+  }
+  throw std::runtime_error(CannotWrite(name, EEXIST));
+}
+
+// A file is replaced only where this user may write it: one without a write permission bit
+// (which root could write too) or one the system would not open for writing is refused
+// before any work.
+void CheckReplaceable(const std::string& name, const std::string& path, mode_t mode) {
+  if (!S_ISREG(mode))
+    return;
+  if ((mode & 0222) == 0)
+    throw std::runtime_error(name + " is read-only; it was not changed");
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    throw BadOutput(CannotWrite(name, errno));
+}
+
 } // namespace
 
 OutputTarget ResolveOutput(const std::string& name) {
@@ -124,6 +163,7 @@ OutputTarget ResolveOutput(const std::string& name) {
   target.path = opened.RealName();
   if (target.path.empty())
     throw BadOutput(CannotWrite(name, errno));
+  CheckReplaceable(name, target.path, status.st_mode);
   target.exists = true;
   target.inPlace = WrittenInPlace(status.st_mode);
   target.characterDevice = S_ISCHR(status.st_mode);
@@ -154,11 +194,19 @@ OutputFile::OutputFile(OutputTarget target) : target_(std::move(target)) {
     seekable_ = lseek(fd_, 0, SEEK_CUR) >= 0;
     return;
   }
-  std::string pattern = target_.path + ".partXXXXXX";
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0)
+  // An unnamed file where the filesystem makes them, so that a run killed outright leaves
+  // nothing; Close gives it its temporary name.
+  fd_ = open(fs::path(target_.path).parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd_ < 0 && !NoUnnamedFiles(errno))
     throw BadOutput(CannotWrite(target_.name, errno));
-  temporary_ = pattern;
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_) {
+    std::string pattern = target_.path + ".partXXXXXX";
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0)
+      throw BadOutput(CannotWrite(target_.name, errno));
+    temporary_ = pattern;
+  }
   seekable_ = true;
   struct stat old {};
   if (target_.exists && stat(target_.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
@@ -203,6 +251,10 @@ std::string OutputFile::ErrorText() const {
 void OutputFile::Close() {
   if (error_ != 0)
     throw std::runtime_error(ErrorText());
+  if (unnamed_) {
+    temporary_ = NameUnnamed(fd_, target_.path, target_.name);
+    unnamed_ = false;
+  }
   const int closed = close(fd_);
   fd_ = -1;
   if (closed != 0)

@@ -35,7 +35,9 @@ struct OutputTarget {
 };
 
 // Throws BadOutput for a folder, a socket, a block device, a loop of links, a folder that
-// cannot be reached or a link the system does not let this user follow.
+// cannot be reached, a link the system does not let this user follow or a file this user
+// may not write; std::runtime_error for a file without a write permission bit, which is
+// kept.
 OutputTarget ResolveOutput(const std::string& name);
 
 // Whether two targets are one file: the same device and inode, or the same resolved path.
@@ -43,10 +45,12 @@ OutputTarget ResolveOutput(const std::string& name);
 bool SameOutput(const OutputTarget& a, const OutputTarget& b);
 
 // An output being written. A target written in place is opened as it is (a FIFO waits for
-// its reader). Any other target gets a temporary file with an unpredictable name, created
-// exclusively beside it, that Commit renames over it; a replaced file's permission bits
-// are kept. Until Commit the destructor removes the temporary file, so a failed or
-// interrupted run never leaves half a file under the name asked for.
+// its reader). Any other target gets a temporary file beside it that Commit renames over
+// it; a replaced file's permission bits are kept. On Linux that file has no name while it
+// is written, where the filesystem allows, so that even a killed run leaves nothing;
+// Close gives it an unpredictable name, as any other system's temporary file has from the
+// start (created exclusively). Until Commit the destructor removes the temporary file, so
+// a failed or interrupted run never leaves half a file under the name asked for.
 class OutputFile {
 public:
   // Throws BadOutput when the file cannot be created or opened, std::runtime_error when
@@ -79,7 +83,8 @@ private:
   std::string temporary_; // empty when written in place
   int fd_ = -1;
   bool seekable_ = false;
-  int error_ = 0; // errno of the first failed write
+  int error_ = 0;        // errno of the first failed write
+  bool unnamed_ = false; // a file without a name yet (O_TMPFILE), until Close
   bool committed_ = false;
 };
 

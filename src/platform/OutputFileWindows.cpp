@@ -51,6 +51,8 @@ OutputTarget ResolveOutput(const std::string& name) {
     return target;
   if (status.type() == fs::file_type::directory)
     throw BadOutput("cannot write " + name + ": it is a folder");
+  if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+    throw std::runtime_error(name + " is read-only; it was not changed");
   target.exists = true;
   return target;
 }

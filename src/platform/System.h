@@ -53,8 +53,9 @@ struct StopSignal {
   const char* message;
 };
 
-// Ctrl+C, a request to end, and on Linux a closed terminal and a reader of an output gone
-// (Windows has no such signals).
+// Ctrl+C, a request to end, and on Linux a closed terminal, a reader of an output gone and
+// every other signal from outside whose default is to end the process (SIGUSR1, SIGALRM,
+// SIGXFSZ, the real-time signals, ...); Windows has no such signals.
 std::span<const StopSignal> StopSignals();
 
 // Has handler called for each of StopSignals. On Linux without SA_RESTART, so that a wait

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace orvalis {
 
@@ -68,24 +69,44 @@ void QuietStandardError::Restore() {
 
 namespace {
 
-constexpr StopSignal kStopSignals[] = {
-    {SIGINT, "interrupted"},
-    {SIGTERM, "terminated"},
-    {SIGHUP, "hung up"},
-    {SIGPIPE, "the reader of an output went away"},
-};
+// Every signal whose default is to end the process and that comes from outside (not a fault
+// of the program's own, as SIGSEGV is), so that a run stopped by any of them removes its
+// temporary files.
+std::vector<StopSignal> MakeStopSignals() {
+  std::vector<StopSignal> signals = {
+      {SIGINT, "interrupted"},
+      {SIGTERM, "terminated"},
+      {SIGHUP, "hung up"},
+      {SIGPIPE, "the reader of an output went away"},
+      {SIGQUIT, "quit"},
+      {SIGALRM, "alarm clock"},
+      {SIGUSR1, "user signal 1"},
+      {SIGUSR2, "user signal 2"},
+      {SIGVTALRM, "virtual timer expired"},
+      {SIGPROF, "profiling timer expired"},
+      {SIGXCPU, "CPU time limit exceeded"},
+      {SIGXFSZ, "file size limit exceeded"},
+      {SIGIO, "I/O possible"},
+      {SIGPWR, "power failure"},
+      {SIGSTKFLT, "stack fault"},
+  };
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    signals.push_back({signal, "real-time signal"});
+  return signals;
+}
 
 } // namespace
 
 std::span<const StopSignal> StopSignals() {
-  return kStopSignals;
+  static const std::vector<StopSignal> signals = MakeStopSignals();
+  return signals;
 }
 
 void CatchStopSignals(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  for (const StopSignal& s : kStopSignals)
+  for (const StopSignal& s : StopSignals())
     sigaction(s.signal, &action, nullptr);
 }
 

@@ -209,6 +209,62 @@ TEST(RenderOutput, OneFileUnderTwoNamesIsBadInput) {
   }
 }
 
+// Users of the tests that act as two users (as root), with groups of the same numbers.
+constexpr uid_t kVictim = 61234;
+constexpr uid_t kOther = 61235;
+
+// orvalis-render with args, run as the user uid.
+ToolResult RenderAs(uid_t uid, const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> all = {"--reuid=" + std::to_string(uid),
+                                  "--regid=" + std::to_string(uid), "--clear-groups",
+                                  ORVALIS_RENDER};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunTool("/usr/bin/setpriv", all, dir);
+}
+
+// An output that cannot be written is refused at once, not after the run: the runs with
+// only an event log would last a thousand hours (in minutes, with a small log). A file
+// without a write permission bit is kept also for root.
+TEST(RenderOutput, AnOutputThatCannotBeWrittenIsFoundBeforeTheRun) {
+  const fs::path dir = ScratchFolder();
+  for (const char* option : {"--events", "--out", "--timeline"}) {
+    SCOPED_TRACE(option);
+    const fs::path kept = dir / "kept";
+    std::ofstream(kept) << "old";
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    const std::string duration = std::string(option) == "--events" ? "1000h" : "5s";
+    const ToolResult run = RunTool(ORVALIS_RENDER, MenuRun(duration, {option, kept.string()}), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "orvalis-render: error: " + kept.string() + " is read-only; it was not changed\n");
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{"kept"});
+    fs::remove(kept);
+  }
+  if (geteuid() != 0)
+    GTEST_SKIP() << "acting as another user needs root";
+  // Another user's file behind the user's own link, and a folder the user may not write.
+  const fs::path theirs = dir / "theirs";
+  const fs::path closed = dir / "closed";
+  fs::create_directories(theirs);
+  fs::create_directories(closed);
+  std::ofstream(theirs / "song.wav") << "old";
+  ASSERT_EQ(chown((theirs / "song.wav").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(chmod((theirs / "song.wav").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(theirs.c_str(), 0777), 0); // a rename could replace the file
+  fs::create_symlink(theirs / "song.wav", dir / "link.wav");
+  ASSERT_EQ(lchown((dir / "link.wav").c_str(), kVictim, kVictim), 0);
+  for (const fs::path& name : {dir / "link.wav", closed / "new.log"}) {
+    SCOPED_TRACE(name);
+    const ToolResult run = RenderAs(kVictim, MenuRun("1000h", {"--events", name.string()}), dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "orvalis-render: error: cannot write " + name.string() + ": Permission denied\n");
+  }
+  EXPECT_EQ(ReadBytes(theirs / "song.wav"), "old");
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{"theirs/song.wav"});
+}
+
 // Two users and a shared folder with the sticky bit, as /tmp: the victim's outputs through
 // the other user's link there are refused, as the system refuses such a link to any program,
 // and the victim's own link there is followed. Needs root (to act as both) and the system's
@@ -220,8 +276,6 @@ TEST(RenderOutput, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   std::ifstream("/proc/sys/fs/protected_symlinks") >> protection;
   if (protection != "1")
     GTEST_SKIP() << "the system's link protection is off (fs.protected_symlinks)";
-  constexpr uid_t kVictim = 61234;
-  constexpr uid_t kOther = 61235;
   const fs::path dir = ScratchFolder();
   const fs::path shared = dir / "shared";
   const fs::path home = dir / "home";
@@ -235,14 +289,8 @@ TEST(RenderOutput, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   ASSERT_EQ(lchown((shared / "x.wav").c_str(), kOther, kOther), 0);
   fs::create_symlink(home / "mine.log", shared / "mine.log");
   ASSERT_EQ(lchown((shared / "mine.log").c_str(), kVictim, kVictim), 0);
-  // The render as the victim.
   const auto render = [&](const std::vector<std::string>& outputs) {
-    std::vector<std::string> args = {"--reuid=" + std::to_string(kVictim),
-                                     "--regid=" + std::to_string(kVictim), "--clear-groups",
-                                     ORVALIS_RENDER};
-    for (const std::string& arg : MenuRun("5s", outputs))
-      args.push_back(arg);
-    return RunTool("/usr/bin/setpriv", args, dir);
+    return RenderAs(kVictim, MenuRun("5s", outputs), dir);
   };
   const std::string link = (shared / "x.wav").string();
   for (const char* option : {"--out", "--events", "--timeline"}) {
@@ -284,11 +332,25 @@ struct StopCase {
   const char* message;
 };
 const StopCase kStopCases[] = {
-    {SIGINT, 130, "interrupted"},
-    {SIGTERM, 143, "terminated"},
-    {SIGHUP, 129, "hung up"},
-    {SIGPIPE, 141, "the reader of an output went away"},
+    {SIGINT, 130, "interrupted"},  {SIGTERM, 143, "terminated"},
+    {SIGHUP, 129, "hung up"},      {SIGPIPE, 141, "the reader of an output went away"},
+    {SIGQUIT, 131, "quit"},        {SIGUSR1, 138, "user signal 1"},
+    {SIGALRM, 142, "alarm clock"},
 };
+
+// Whether the running tool holds the sound file it writes into dir open, under its
+// temporary name or none (then the system names it after its inode).
+bool WritesSoundInto(const RunningTool& tool, const fs::path& dir) {
+  std::error_code error;
+  for (const auto& fd :
+       fs::directory_iterator("/proc/" + std::to_string(tool.pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.starts_with((dir / "a.wav.part").string()) ||
+        target.starts_with((dir / "#").string()))
+      return true;
+  }
+  return false;
+}
 
 // Stopped while it waits for the reader of its log, with its sound file begun.
 TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
@@ -300,12 +362,7 @@ TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
     const RunningTool tool = StartTool(
         ORVALIS_RENDER,
         MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", fifo.string()}), dir);
-    const bool begun = Eventually([&] {
-      for (const fs::path& file : FilesBelow(dir))
-        if (file.string().starts_with("a.wav.part"))
-          return true;
-      return false;
-    });
+    const bool begun = Eventually([&] { return WritesSoundInto(tool, dir); });
     if (!begun)
       kill(tool.pid, SIGKILL);
     const ToolResult run = StopWith(tool, c.signal);
@@ -315,6 +372,27 @@ TEST(RenderOutput, ASignalStopsTheRunAndRemovesItsFiles) {
     EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a temporary file was left";
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
   }
+}
+
+// Killed outright while it waits for the reader of its log, a run leaves no file, for its
+// sound file has no name yet where the filesystem makes unnamed files.
+TEST(RenderOutput, AKilledRunLeavesNoFile) {
+  const fs::path dir = ScratchFolder();
+  const int probe = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0)
+    GTEST_SKIP() << "this filesystem makes no unnamed files";
+  close(probe);
+  const fs::path fifo = dir / "events";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const RunningTool tool =
+      StartTool(ORVALIS_RENDER,
+                MenuRun("5s", {"--out", (dir / "a.wav").string(), "--events", fifo.string()}), dir);
+  const bool begun = Eventually([&] { return WritesSoundInto(tool, dir); });
+  kill(tool.pid, SIGKILL);
+  const ToolResult run = FinishTool(tool);
+  ASSERT_TRUE(begun) << "the sound file was never begun";
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a killed run left a file";
 }
 
 // The sound goes to a FIFO that the test holds open and never reads, so the run shows its

@@ -106,11 +106,25 @@ TEST(OutputFile, ALinkIsFollowedAndKept) {
   EXPECT_EQ(ReadAll(dir.Path() + "music/new.wav"), "made");
 }
 
-TEST(OutputFile, TemporaryFilesHaveNamesNoOneCanPlant) {
+// Whether the folder's filesystem makes unnamed files (O_TMPFILE).
+bool MakesUnnamedFiles(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  close(fd);
+  return true;
+}
+
+// While it is written a file has no name (where the filesystem allows), so that a killed
+// run leaves nothing; once closed it has one that nobody can have planted.
+TEST(OutputFile, TemporaryFilesHaveNoNameOrOneNoOneCanPlant) {
   StemFolder dir;
   const std::string path = dir.Path() + "out.wav";
   OutputFile first(ResolveOutput(path));
   OutputFile second(ResolveOutput(path));
+  EXPECT_EQ(EntriesIn(dir.Path()), MakesUnnamedFiles(dir.Path()) ? 0u : 2u);
+  first.Close();
+  second.Close();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     names.push_back(entry.path().filename().string());
@@ -120,6 +134,24 @@ TEST(OutputFile, TemporaryFilesHaveNamesNoOneCanPlant) {
     EXPECT_EQ(name.rfind("out.wav.part", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("out.wav.part").size() + 6) << name;
   }
+}
+
+// A file without a write permission bit is refused before anything is written, also for
+// root, as the settings files are.
+TEST(OutputFile, AReadOnlyFileIsKept) {
+  StemFolder dir;
+  const std::string path = dir.AddFile("out.wav", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  try {
+    ResolveOutput(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const BadOutput&) {
+    ADD_FAILURE() << "taken for bad input";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), path + " is read-only; it was not changed");
+  }
+  EXPECT_EQ(ReadAll(path), "old");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
 TEST(OutputFile, FoldersSocketsAndBlockDevicesAreRefused) {

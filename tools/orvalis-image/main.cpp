@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
       out = orvalis::ResolveOutput(options.out);
   } catch (const orvalis::BadOutput& e) {
     return Fail(2, e.what());
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
   }
 
   std::ifstream in(orvalis::PathFromUtf8(options.file), std::ios::binary | std::ios::ate);
