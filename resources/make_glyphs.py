@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the three transport glyphs as XBM files (1 bits are the black symbol, 0 bits the
 white background that shows as transparent) and as 1-bit BMP files for the Windows
-resources (palette entry 0 black, 1 white)."""
+resources (palette entry 0 black, 1 white); and the previous and next glyphs of the Windows
+taskbar's thumbnail buttons, as BMP files only."""
 
 import struct
 
@@ -31,6 +32,14 @@ def stop(x, y):  # 15 x 15: a filled square
     return 3 <= x <= 11 and 3 <= y <= 11
 
 
+def previous(x, y):  # 15 x 15: a bar and a triangle pointing left
+    return 3 <= y <= 11 and (3 <= x <= 4 or 6 + abs(y - 7) <= x <= 11)
+
+
+def next_track(x, y):  # 15 x 15: a triangle pointing right and a bar
+    return previous(14 - x, y)
+
+
 def bmp(width, height, pixel):
     stride = ((width + 31) // 32) * 4
     rows = b""
@@ -46,9 +55,13 @@ def bmp(width, height, pixel):
     return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + palette + rows
 
 
-for name, width, height, pixel in [("play", 15, 16, play), ("pause", 15, 15, pause),
-                                   ("stop", 15, 15, stop)]:
-    with open(f"glyph_{name}.xbm", "w") as out:
-        out.write(xbm("glyph_" + name, width, height, pixel))
+for name, width, height, pixel, both in [("play", 15, 16, play, True),
+                                         ("pause", 15, 15, pause, True),
+                                         ("stop", 15, 15, stop, True),
+                                         ("previous", 15, 15, previous, False),
+                                         ("next", 15, 15, next_track, False)]:
+    if both:
+        with open(f"glyph_{name}.xbm", "w") as out:
+            out.write(xbm("glyph_" + name, width, height, pixel))
     with open(f"glyph_{name}.bmp", "wb") as out:
         out.write(bmp(width, height, pixel))

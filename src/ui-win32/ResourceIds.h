@@ -8,6 +8,8 @@
 #define IDB_PLAY_GLYPH 400
 #define IDB_PAUSE_GLYPH 401
 #define IDB_STOP_GLYPH 402
+#define IDB_PREVIOUS_GLYPH 403
+#define IDB_NEXT_GLYPH 404
 #define IDR_ABOUT_PICTURE 100
 #define IDR_ABOUT_TEXT 101
 
@@ -25,6 +27,15 @@
 #define IDM_ABOUT 2003
 #define IDM_RENAME 2004
 #define IDM_RESTORE_NAME 2005
+
+// The taskbar's thumbnail buttons (WM_COMMAND with THBN_CLICKED), and the media hot keys.
+#define IDM_THUMB_PREVIOUS 2101
+#define IDM_THUMB_PLAY_PAUSE 2102
+#define IDM_THUMB_NEXT 2103
+#define IDH_MEDIA_PLAY_PAUSE 1
+#define IDH_MEDIA_STOP 2
+#define IDH_MEDIA_NEXT 3
+#define IDH_MEDIA_PREVIOUS 4
 
 // The About box.
 #define IDC_ABOUT_PICTURE 3001

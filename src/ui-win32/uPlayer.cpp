@@ -14,6 +14,7 @@
 #include "ui-win32/FrameTimer.h"
 #include "ui-win32/InputBox.h"
 #include "ui-win32/ResourceIds.h"
+#include "ui-win32/ThumbBar.h"
 #include "ui-win32/WideText.h"
 
 namespace orvalis {
@@ -77,6 +78,26 @@ HWND MakeControl(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD sty
   return control;
 }
 
+// The keyboard's media keys, as the window's commands (WM_APPCOMMAND, when it has the focus)
+// and as hot keys of the whole session (WM_HOTKEY, when another window has it): what they do
+// on every desktop. Play and Pause on their own keys have no hot key.
+struct MediaKey {
+  short appCommand;
+  int hotKey; // 0: none
+  UINT virtualKey;
+  void (MediaControls::*act)();
+};
+constexpr MediaKey kMediaKeys[] = {
+    {APPCOMMAND_MEDIA_PLAY_PAUSE, IDH_MEDIA_PLAY_PAUSE, VK_MEDIA_PLAY_PAUSE,
+     &MediaControls::PlayPause},
+    {APPCOMMAND_MEDIA_STOP, IDH_MEDIA_STOP, VK_MEDIA_STOP, &MediaControls::Stop},
+    {APPCOMMAND_MEDIA_NEXTTRACK, IDH_MEDIA_NEXT, VK_MEDIA_NEXT_TRACK, &MediaControls::Next},
+    {APPCOMMAND_MEDIA_PREVIOUSTRACK, IDH_MEDIA_PREVIOUS, VK_MEDIA_PREV_TRACK,
+     &MediaControls::Previous},
+    {APPCOMMAND_MEDIA_PLAY, 0, 0, &MediaControls::Play},
+    {APPCOMMAND_MEDIA_PAUSE, 0, 0, &MediaControls::Pause},
+};
+
 // Virtual-key codes the player looks at; every other key is the list's own.
 bool PlayerKey(WPARAM key) {
   return key == kKeyEnter || key == kKeySpace || (key >= kKeyLeft && key <= kKeyDown) ||
@@ -88,7 +109,7 @@ bool PlayerKey(WPARAM key) {
 TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names,
                          Hooks hooks)
     : instance_(instance), engine_(engine), player_(player), names_(names),
-      hooks_(std::move(hooks)) {
+      hooks_(std::move(hooks)), media_(player) {
   WNDCLASSEXW kind{};
   kind.cbSize = sizeof kind;
   kind.lpfnWndProc = WindowProc;
@@ -101,6 +122,7 @@ TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, Tra
                             kClientHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr)
     throw std::runtime_error("The main window cannot be created.");
+  thumbBar_ = std::make_unique<ThumbBar>(instance, window_);
   BuildControls();
   WireEvents();
   LayOutControls();
@@ -227,6 +249,10 @@ void TPlayerForm::FormCreate() {
   timer_->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
   ShowSoundDevice();
+  // Another program may hold a media key already: then that key is its own.
+  for (const MediaKey& key : kMediaKeys)
+    if (key.hotKey != 0)
+      RegisterHotKey(window_, key.hotKey, MOD_NOREPEAT, key.virtualKey);
   SetForegroundWindow(window_);
   SetFocus(TrackList);
 }
@@ -273,6 +299,10 @@ LRESULT CALLBACK TPlayerForm::WindowProc(HWND window, UINT message, WPARAM w, LP
 }
 
 LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
+  if (thumbBar_ && message == thumbBar_->ButtonCreatedMessage()) {
+    thumbBar_->ButtonCreated(media_.State());
+    return 0;
+  }
   switch (message) {
   case WM_ORVALIS_FRAME:
     if (timer_ && timer_->TakeEvent())
@@ -308,6 +338,13 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
   case WM_ORVALIS_SOUND_DEVICE:
     ShowSoundDevice();
     return 0;
+  case WM_APPCOMMAND:
+    if (!MediaCommand(GET_APPCOMMAND_LPARAM(l), 0))
+      break;
+    return TRUE;
+  case WM_HOTKEY:
+    MediaCommand(0, static_cast<int>(w));
+    return 0;
   case WM_SETFOCUS:
     if (TrackList != nullptr)
       SetFocus(TrackList);
@@ -324,6 +361,9 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     FormClose();
     return 0;
   case WM_DESTROY:
+    for (const MediaKey& key : kMediaKeys)
+      if (key.hotKey != 0)
+        UnregisterHotKey(window_, key.hotKey);
     PostQuitMessage(0);
     return 0;
   default:
@@ -363,6 +403,15 @@ void TPlayerForm::OnCommand(int id, int notification) {
     player_.AutoAdvanceItemClick(checked);
     return;
   }
+  case IDM_THUMB_PREVIOUS:
+    media_.Previous();
+    break;
+  case IDM_THUMB_PLAY_PAUSE:
+    media_.PlayPause();
+    break;
+  case IDM_THUMB_NEXT:
+    media_.Next();
+    break;
   case IDM_RENAME:
   case IDM_RESTORE_NAME:
     // A name that cannot be saved is taken back; the list shows the one the file holds.
@@ -446,6 +495,21 @@ void TPlayerForm::RefreshTransport() {
   EnableWindow(StopButton, player_.StopEnabled());
   if (timer_)
     timer_->SetEnabled(player_.FrameTimerEnabled());
+  if ((media_.TakeChanges() & (mcStatus | mcCanGoNext | mcCanGoPrevious)) != 0)
+    thumbBar_->Show(media_.State());
+}
+
+// A media key, by its command or its hot key; false when it is none of them.
+bool TPlayerForm::MediaCommand(short appCommand, int hotKey) {
+  for (const MediaKey& key : kMediaKeys) {
+    if ((appCommand != 0 && key.appCommand == appCommand) ||
+        (hotKey != 0 && key.hotKey == hotKey)) {
+      (media_.*key.act)();
+      Refresh();
+      return true;
+    }
+  }
+  return false;
 }
 
 int TPlayerForm::RowAt(LPARAM where) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "player/MediaControls.h"
 #include "ui-win32/AccessibleNames.h"
 
 namespace orvalis {
@@ -14,6 +15,7 @@ namespace orvalis {
 class Engine;
 class FrameTimer;
 class Player;
+class ThumbBar;
 class TrackNames;
 
 // The main window on the Win32 API: a thin view over the player. Its controls forward every
@@ -71,6 +73,7 @@ private:
   void EngineTick();
   void ShowTrackMenu(LPARAM where);
   void ShowSoundDevice();
+  bool MediaCommand(short appCommand, int hotKey);
   void RenameItemClick();
   int RowAt(LPARAM where) const;
 
@@ -97,6 +100,8 @@ private:
   HFONT font_ = nullptr;
   HBITMAP glyphs_[3] = {};
   std::unique_ptr<FrameTimer> timer_; // made by FormCreate
+  MediaControls media_;               // the media keys and the taskbar's buttons
+  std::unique_ptr<ThumbBar> thumbBar_;
   int lastVolume_ = -1;
 
   std::vector<std::string> shownNames_;

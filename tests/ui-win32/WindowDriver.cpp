@@ -14,6 +14,11 @@
 //   rename NAME              fills and confirms the open rename box (checks its texts)
 //   about                    the About box is open: its layout and a drawn picture; closes it
 //   frames                   prints the number of frame events run so far
+//   appcommand play-pause|stop|next|previous
+//                            a media key's command, sent to the track list as the system
+//                            sends it to the window with the focus
+//   thumb previous|play-pause|next
+//                            a click on one of the taskbar's thumbnail buttons
 //   accessible               the names screen readers read for the tool buttons and the
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
@@ -23,6 +28,7 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <shobjidl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -432,6 +438,31 @@ int main(int argc, char** argv) {
     return Rename(argv[2]);
   if (command == "about")
     return About();
+  if (command == "appcommand" && argc == 3) {
+    const std::string which = argv[2];
+    const short appCommand = which == "play-pause" ? APPCOMMAND_MEDIA_PLAY_PAUSE
+                             : which == "stop"     ? APPCOMMAND_MEDIA_STOP
+                             : which == "next"     ? APPCOMMAND_MEDIA_NEXTTRACK
+                             : which == "previous" ? APPCOMMAND_MEDIA_PREVIOUSTRACK
+                                                   : 0;
+    if (appCommand == 0)
+      return 2;
+    const HWND list = Control(IDC_TRACK_LIST);
+    SendMessageW(list, WM_APPCOMMAND, reinterpret_cast<WPARAM>(list),
+                 MAKELPARAM(0, FAPPCOMMAND_KEY | appCommand));
+    return 0;
+  }
+  if (command == "thumb" && argc == 3) {
+    const std::string which = argv[2];
+    const int id = which == "previous"     ? IDM_THUMB_PREVIOUS
+                   : which == "play-pause" ? IDM_THUMB_PLAY_PAUSE
+                   : which == "next"       ? IDM_THUMB_NEXT
+                                           : 0;
+    if (id == 0)
+      return 2;
+    PostMessageW(MainWindow(), WM_COMMAND, MAKEWPARAM(id, THBN_CLICKED), 0);
+    return 0;
+  }
   if (command == "accessible")
     return Accessible();
   if (command == "smallest")

@@ -218,6 +218,44 @@ if grep -q 'LEIS_SAAV2=' "$names"; then
   failures=$((failures + 1))
 fi
 
+step "media keys and the taskbar's thumbnail buttons drive the transport"
+check driver appcommand play-pause
+check driver expect selected=2 caption=LEIS_SAAV2 pause=1 stop=1
+check driver appcommand next
+check driver expect selected=3 caption=LEOF_SAAV
+check driver appcommand previous
+check driver expect selected=2 caption=LEIS_SAAV2
+check driver appcommand play-pause # pauses: the frames stop
+sleep 0.5
+a=$(driver frames)
+sleep 1
+b=$(driver frames)
+check test "$a" = "$b"
+check driver thumb play-pause # resumes
+sleep 1
+c=$(driver frames)
+check test "$c" -gt "$b"
+check driver thumb next
+check driver expect selected=3 caption=LEOF_SAAV
+check driver thumb previous
+check driver expect selected=2 caption=LEIS_SAAV2
+check driver appcommand stop
+check driver expect pause=0 stop=0 caption= selected=2
+# The keys themselves, as X key events through Wine, with the About box in front. (Wine
+# brings them to the main window even without its hot keys, so this does not tell the two
+# ways apart.)
+key alt+h a
+sleep 1
+box=$(xdotool search --name '^About Orvalis$' | head -n 1)
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+key XF86AudioPlay
+check driver expect selected=2 pause=1 stop=1 caption=LEIS_SAAV2
+key XF86AudioNext
+check driver expect selected=3 caption=LEOF_SAAV
+key XF86AudioStop
+check driver expect pause=0 stop=0 caption=
+check driver about
+
 step "close"
 check driver close
 for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
