@@ -55,6 +55,20 @@ std::string Quoted(const std::string& arg) {
 
 } // namespace
 
+std::string Usage(bool toolkit) {
+  std::string usage =
+      "Usage: orvalis [--data-folder DIR] [--print-data-folder]\n"
+      "\n"
+      "Plays the adaptive music of Myst III: Exile from an installed copy of the game.\n"
+      "  --data-folder DIR    use the game in DIR (its folder or M3DATA) for this run only\n"
+      "  --print-data-folder  print the game's data folder that would be used, and exit\n"
+      "                       (status 1 when none is found, 2 when DIR holds no game)\n"
+      "  --help, --version\n";
+  if (toolkit)
+    usage += "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n";
+  return usage;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   auto fail = [&](const std::string& error) {

@@ -21,14 +21,7 @@ struct CommandLine {
 // args: the arguments after the program's name.
 [[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-inline constexpr const char* kUsage =
-    "Usage: orvalis [--data-folder DIR] [--print-data-folder]\n"
-    "\n"
-    "Plays the adaptive music of Myst III: Exile from an installed copy of the game.\n"
-    "  --data-folder DIR    use the game in DIR (its folder or M3DATA) for this run only\n"
-    "  --print-data-folder  print the game's data folder that would be used, and exit\n"
-    "                       (status 1 when none is found, 2 when DIR holds no game)\n"
-    "  --help, --version\n"
-    "Qt's own options (-platform, -display, -style, ...) are passed on to Qt.\n";
+// The --help text; `toolkit`: with the line on Qt's options (the Linux program).
+[[nodiscard]] std::string Usage(bool toolkit);
 
 } // namespace orvalis

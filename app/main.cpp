@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "app/StartUp.h"
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
@@ -35,30 +35,6 @@ const char* const kNoGameHint =
     "orvalis: no Myst III: Exile data found: start with --data-folder DIR (the game's folder "
     "or its M3DATA), or make demo stems with orvalis-demo-data DIR and give that folder\n";
 
-// The folder named by --data-folder, checked; nothing when it holds no game (the error
-// is on the terminal then).
-[[nodiscard]] std::optional<DataLocation> GivenDataFolder(const std::string& folder) {
-  const DataFolderArgument given = ValidateDataFolderArgument(folder);
-  if (!given.error.empty()) {
-    std::cerr << "orvalis: error: " << given.error << "\n";
-    return std::nullopt;
-  }
-  return given.location;
-}
-
-[[nodiscard]] int PrintDataFolder(const CommandLine& line) {
-  std::optional<DataLocation> given;
-  if (line.dataFolder && !(given = GivenDataFolder(*line.dataFolder)))
-    return 2;
-  DetectionContext context;
-  context.Env = CurrentEnvironment();
-  const std::optional<DataLocation> found = FindDataFolder(given, context);
-  if (!found)
-    return 1;
-  std::cout << found->DataFolder << "\n";
-  return 0;
-}
-
 void TellFolderRefused(const std::string& message) {
   QMessageBox::warning(nullptr, "Orvalis", QString::fromStdString(message));
 }
@@ -74,22 +50,16 @@ void TellFolderRefused(const std::string& message) {
   return 0;
 }
 
-// toolkitArgv: the program's name and Qt's own options, for the application object.
-[[nodiscard]] int Run(int toolkitArgc, char** toolkitArgv, const CommandLine& line) {
-  DetectionContext context;
-  context.Env = CurrentEnvironment();
-
-  // A folder given on the command line is checked before any window, so a wrong one is
-  // reported on the terminal also where no display is to be had.
-  std::optional<DataLocation> given;
-  if (line.dataFolder && !(given = GivenDataFolder(*line.dataFolder)))
-    return 2;
-
+// toolkitArgv: the program's name and Qt's own options, for the application object. A
+// folder given on the command line is checked before, so a wrong one is reported on the
+// terminal also where no display is to be had.
+[[nodiscard]] int Run(int toolkitArgc, char** toolkitArgv, const DetectionContext& context,
+                      const std::optional<DataLocation>& given) {
   Application app(toolkitArgc, toolkitArgv);
   // A second start hands over to the first before it looks for the game or opens anything.
   SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
   if (!instance.Claim())
-    return HandOverToRunningInstance(instance, line.dataFolder.has_value());
+    return HandOverToRunningInstance(instance, given.has_value());
 
   const std::optional<DataLocation> location =
       FindDataFolder(given, context, PickFolderWithDialog, TellFolderRefused);
@@ -136,30 +106,24 @@ void TellFolderRefused(const std::string& message) {
 
 int main(int argc, char** argv) {
   orvalis::audio::PreferRelaxedServerLatency(); // before Qt or SDL start a thread
-  const orvalis::CommandLine line =
-      orvalis::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    std::cerr << "orvalis: error: " << line.error << "\n";
-    return 2;
+  orvalis::DetectionContext context;
+  context.Env = orvalis::CurrentEnvironment();
+  const orvalis::StartUp start =
+      orvalis::SettleCommandLine(std::vector<std::string>(argv + 1, argv + argc), true, context);
+  if (start.exitStatus) {
+    std::cout << start.out;
+    std::cerr << start.err;
+    return *start.exitStatus;
   }
-  if (line.help) {
-    std::cout << orvalis::kUsage;
-    return 0;
-  }
-  if (line.version) {
-    std::cout << "orvalis " << ORVALIS_VERSION << "\n";
-    return 0;
-  }
-  if (line.printDataFolder)
-    return orvalis::PrintDataFolder(line);
 
   // Qt sees its own options only, and may take them out of the list it is given.
   std::vector<std::string> toolkitArgs = {argv[0]};
-  toolkitArgs.insert(toolkitArgs.end(), line.toolkitArgs.begin(), line.toolkitArgs.end());
+  toolkitArgs.insert(toolkitArgs.end(), start.line.toolkitArgs.begin(),
+                     start.line.toolkitArgs.end());
   std::vector<char*> toolkitArgv;
   for (std::string& arg : toolkitArgs)
     toolkitArgv.push_back(arg.data());
   toolkitArgv.push_back(nullptr);
   int toolkitArgc = static_cast<int>(toolkitArgs.size());
-  return orvalis::Run(toolkitArgc, toolkitArgv.data(), line);
+  return orvalis::Run(toolkitArgc, toolkitArgv.data(), context, start.given);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StartUp.h"
 #include "audio/MixerAudio.h"
 #include "detection/uDetection.h"
 #include "engine/Clock.h"
@@ -30,6 +31,33 @@ void Message(const std::string& text) {
   MessageBoxW(nullptr, Widen(text).c_str(), L"Orvalis", MB_OK);
 }
 
+// Text for the standard output or error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE) of a program
+// of the window subsystem: into the stream its starter handed over (a pipe, a file, a
+// console), else onto the console it was started from, else in a message box.
+void Tell(DWORD stream, const std::string& text) {
+  if (text.empty())
+    return;
+  HANDLE handle = GetStdHandle(stream);
+  HANDLE console = nullptr;
+  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+    handle = console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    Message(text);
+    return;
+  }
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = Widen(text);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  if (console != nullptr && console != INVALID_HANDLE_VALUE)
+    CloseHandle(console);
+}
+
 // COM for this thread, for the taskbar, the accessibility layer and the shell's dialogs.
 struct ComApartment {
   ComApartment() { started = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
@@ -43,25 +71,18 @@ struct ComApartment {
 };
 
 [[nodiscard]] int Run(HINSTANCE instance) {
-  const ComApartment com;
   DetectionContext context;
   context.Env = CurrentEnvironment();
-
-  // --data-folder DIR: the game's folder or its M3DATA, for this run only.
-  std::optional<DataLocation> given;
-  const std::vector<std::string> arguments = ProgramArguments(__argc, __argv);
-  for (size_t i = 0; i + 1 < arguments.size(); ++i) {
-    if (arguments[i] != "--data-folder")
-      continue;
-    const DataFolderArgument argument = ValidateDataFolderArgument(arguments[i + 1]);
-    if (!argument.error.empty()) {
-      Message(argument.error);
-      return 2;
-    }
-    given = argument.location;
+  const StartUp start = SettleCommandLine(ProgramArguments(__argc, __argv), false, context);
+  if (start.exitStatus) {
+    Tell(STD_OUTPUT_HANDLE, start.out);
+    Tell(STD_ERROR_HANDLE, start.err);
+    return *start.exitStatus;
   }
+  // A start that ends above has started nothing.
+  const ComApartment com;
   const std::optional<DataLocation> location =
-      FindDataFolder(given, context, PickFolderWithShellDialog, Message);
+      FindDataFolder(start.given, context, PickFolderWithShellDialog, Message);
   if (!location) {
     Message(kDataRequiredMessage);
     return 1;

@@ -1,0 +1,47 @@
+#include "app/StartUp.h"
+
+namespace orvalis {
+
+namespace {
+
+StartUp Ending(StartUp& start, int status, std::string out, std::string err) {
+  start.exitStatus = status;
+  start.out = std::move(out);
+  start.err = std::move(err);
+  return std::move(start);
+}
+
+StartUp Error(StartUp& start, const std::string& message) {
+  return Ending(start, 2, {}, "orvalis: error: " + message + "\n");
+}
+
+} // namespace
+
+StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,
+                          const DetectionContext& context) {
+  StartUp start;
+  start.line = ParseCommandLine(args);
+  const CommandLine& line = start.line;
+  if (!line.error.empty())
+    return Error(start, line.error);
+  if (!toolkit && !line.toolkitArgs.empty())
+    return Error(start, "unknown option '" + line.toolkitArgs.front() + "' (see --help)");
+  if (line.help)
+    return Ending(start, 0, Usage(toolkit), {});
+  if (line.version)
+    return Ending(start, 0, std::string("orvalis ") + ORVALIS_VERSION + "\n", {});
+  if (line.dataFolder) {
+    const DataFolderArgument given = ValidateDataFolderArgument(*line.dataFolder);
+    if (!given.error.empty())
+      return Error(start, given.error);
+    start.given = given.location;
+  }
+  if (!line.printDataFolder)
+    return start;
+  const std::optional<DataLocation> found = FindDataFolder(start.given, context);
+  if (!found)
+    return Ending(start, 1, {}, {});
+  return Ending(start, 0, found->DataFolder + "\n", {});
+}
+
+} // namespace orvalis

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "detection/uDetection.h"
+
+namespace orvalis {
+
+// What a start of orvalis settles from its command line before any window, alike on both
+// systems: either the start ends here, with text for the standard output or the standard
+// error and an exit status (--help, --version, --print-data-folder, a wrong command line,
+// a --data-folder that holds no game), or it goes on to run with the folder given, checked.
+struct StartUp {
+  std::optional<int> exitStatus; // set when the start ends here
+  std::string out;
+  std::string err;
+  CommandLine line;
+  std::optional<DataLocation> given;
+};
+
+// args: the arguments after the program's name. `toolkit`: whether Qt's options are the
+// toolkit's (the Linux program); without Qt (the Windows program) they are unknown ones.
+[[nodiscard]] StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,
+                                        const DetectionContext& context);
+
+} // namespace orvalis
