@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QListWidget>
 #include <QSlider>
@@ -121,17 +122,24 @@ struct Rig {
                     const QVariantList& args = {}) {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
     message.setArguments(args);
-    const QDBusMessage reply = client.bus->call(message, QDBus::BlockWithGui, 5000);
+    const QDBusMessage reply = Answer(message);
     Settle();
     return reply;
   }
   // Every signal the service sent before answering a call has arrived once a later call
   // is answered.
   void Settle() {
-    QDBusMessage ping =
-        QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Peer", "Ping");
-    client.bus->call(ping, QDBus::BlockWithGui, 5000);
+    Answer(QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Peer", "Ping"));
     QCoreApplication::processEvents();
+  }
+  // Sends the call and serves this process's events, the service's among them, until its
+  // answer is in. Qt's own blocking call that serves events (BlockWithGui) can miss an
+  // answer that comes before it starts to wait, and then waits for ever.
+  QDBusMessage Answer(const QDBusMessage& message) {
+    const QDBusPendingCall pending = client.bus->asyncCall(message, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kPatienceMs))
+        << "no answer to " << message.member().toStdString();
+    return pending.reply();
   }
   QVariant Get(const QString& interface, const QString& name) {
     const QDBusMessage reply = Call(kProperties, "Get", {interface, name});
