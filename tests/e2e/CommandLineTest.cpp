@@ -67,7 +67,8 @@ TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
       {"missing value", {"--track", "MENU", "--duration"}, "--duration needs a value"},
       {"bad unit", {"--track", "MENU", "--duration", "90x"}, "bad duration \"90x\""},
       {"zero duration", {"--track", "MENU", "--duration", "0s"}, "bad duration \"0s\""},
-      {"fraction", {"--track", "MENU", "--duration", "1.5m"}, "bad duration \"1.5m\""},
+      {"fraction of a second", {"--track", "MENU", "--duration", "1.5s"}, "bad duration \"1.5s\""},
+      {"units out of order", {"--track", "MENU", "--duration", "30m8h"}, "bad duration \"30m8h\""},
       {"no number", {"--track", "MENU", "--duration", "m"}, "bad duration \"m\""},
       {"empty data folder",
        {"--track", "MENU", "--data-folder", ""},
@@ -216,6 +217,29 @@ std::string MenuLog(const fs::path& dir, std::vector<std::string> args,
   std::string text = ReadBytes(log);
   fs::remove(log);
   return text;
+}
+
+// A duration is written as the times of --at are, in whole seconds.
+TEST(CommandLine, DurationsTakeTheFormsOfInputTimes) {
+  const fs::path dir = ScratchFolder();
+  std::vector<std::string> logs;
+  for (const char* duration : {"90s", "1.5m", "90", "1m30s", "f5400"}) {
+    SCOPED_TRACE(duration);
+    const ToolResult run = RunTool(ORVALIS_RENDER,
+                                   {"--track", "MENU", "--duration", duration, "--data-folder",
+                                    E2E_DEMO_DIR, "--events", (dir / "a.log").string()},
+                                   dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    logs.push_back(ReadBytes(dir / "a.log"));
+    EXPECT_EQ(logs.back(), logs.front());
+  }
+  const ToolResult run =
+      RunTool(ORVALIS_RENDER,
+              {"--track", "MENU", "--duration", "8h30m", "--data-folder", E2E_DEMO_DIR, "--events",
+               (dir / "long.log").string(), "--at", "8h29m59s:stop"},
+              dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadBytes(dir / "long.log").find("\n1835940\tstop"), std::string::npos);
 }
 
 TEST(CommandLine, DemoDataIsAcceptedAsTheGameFolderOrItsDataFolder) {

@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "render/SoundFile.h"
+#include "render/UserInput.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis::render {
@@ -18,7 +19,8 @@ const char* const kRenderUsage =
     "Plays a track of Orvalis on a simulated clock, as fast as the machine allows.\n"
     "  --track NAME|ROW    the track: its default name (any case) or its row 0..26\n"
     "  --data-folder DIR   the game's folder or its M3DATA folder (default: detected)\n"
-    "  --duration D        simulated time: 90s, 12m, 2h (default 3m)\n"
+    "  --duration D        simulated time in whole seconds, written as the times of --at:\n"
+    "                      90s, 12m, 2h, 8h30m, 1.5m (default 3m)\n"
     "  --auto-advance      move on to the next track as the player does\n"
     "  --out FILE          write the sound, stereo: .wav (16-bit), .flac, .mp3, or .opus\n"
     "                      or .ogg (Opus in Ogg, resampled to 48 kHz); the others 44.1 kHz\n"
@@ -48,19 +50,16 @@ const char* const kRenderUsage =
     "Exit status: 0 done, 1 failed while running, 2 bad input, 128+N stopped by signal N.\n";
 
 std::optional<int64_t> ParseDuration(const std::string& text) {
-  if (text.size() < 2 || text.size() > 8)
+  int64_t frame = 0;
+  try {
+    frame = ParseInputTime(text);
+  } catch (const std::invalid_argument&) {
     return std::nullopt;
-  int64_t value = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i])))
-      return std::nullopt;
-    value = value * 10 + (text[i] - '0');
   }
-  const char unit = text.back();
-  const int64_t scale = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 0;
-  if (scale == 0 || value <= 0)
+  constexpr int64_t kFramesPerSecond = 60; // of the simulated clock
+  if (frame <= 0 || frame % kFramesPerSecond != 0)
     return std::nullopt;
-  return value * scale;
+  return frame / kFramesPerSecond;
 }
 
 int32_t ParseTrack(const std::string& text) {
@@ -120,7 +119,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       const std::string& text = value();
       const auto seconds = ParseDuration(text);
       if (!seconds)
-        throw std::invalid_argument("bad duration \"" + text + "\" (like 90s, 12m or 2h)");
+        throw std::invalid_argument("bad duration \"" + text +
+                                    "\" (like 90s, 12m, 2h, 8h30m or 1.5m; whole seconds)");
       options.seconds = *seconds;
     } else if (arg == "--auto-advance") {
       options.autoAdvance = true;
@@ -130,7 +130,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       const std::string& text = value();
       const auto seconds = ParseDuration(text);
       if (!seconds)
-        throw std::invalid_argument("bad fade \"" + text + "\" (like 10s or 1m)");
+        throw std::invalid_argument("bad fade \"" + text + "\" (like 10s or 1m; whole seconds)");
       options.fadeSeconds = *seconds;
     } else if (arg == "--quality") {
       const std::string& text = value();

@@ -32,7 +32,8 @@ struct RenderOptions {
 // message naming the bad argument.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
-// "90s", "12m", "2h" as seconds; nullopt for anything else.
+// A time written as --at takes it ("90s", "12m", "8h30m", "1.5m", "95") as whole seconds;
+// nullopt for anything else, a fraction of a second or no time at all.
 [[nodiscard]] std::optional<int64_t> ParseDuration(const std::string& text);
 
 // A decimal number 0 .. most; nullopt for anything else.
