@@ -1,5 +1,7 @@
 #include "imaging/uTgaImage.h"
 
+#include <algorithm>
+
 namespace orvalis {
 namespace {
 
@@ -30,12 +32,37 @@ size_t TTgaImage::TargetRow(size_t fileRow) const {
   return BottomUp() ? size_t{Header.Height} - 1 - fileRow : fileRow;
 }
 
+TTgaHeader TgaHeaderOf(std::span<const uint8_t> bytes) {
+  // A header cut off by the end of the file reads as zeros from there on.
+  uint8_t h[TgaHeaderBytes] = {};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), TgaHeaderBytes), h);
+  return TTgaHeader{h[0],        h[1],         h[2],         Le16(h + 3),  Le16(h + 5), h[7],
+                    Le16(h + 8), Le16(h + 10), Le16(h + 12), Le16(h + 14), h[16],       h[17]};
+}
+
+std::string TgaShortfall(std::span<const uint8_t> header, uint64_t fileBytes) {
+  const TTgaHeader h = TgaHeaderOf(header);
+  if (h.ImageType >= 9 && h.ImageType <= 11)
+    return "run-length encoded TGA (image type " + std::to_string(h.ImageType) + ") is not read";
+  if (h.ImageType != 1 && h.ImageType != 2)
+    return {};
+  // The bytes the reader takes: entries and pixels of sizes it does not read take none.
+  const uint64_t entryBytes = h.ColorMapEntrySize / 8;
+  const uint64_t palette =
+      h.ColorMapType == 1 && entryBytes >= 2 && entryBytes <= 4 ? h.ColorMapLength * entryBytes : 0;
+  const uint64_t pixelBytes = h.PixelDepth / 8;
+  const bool readable = h.ImageType == 1 || (pixelBytes >= 2 && pixelBytes <= 4);
+  const uint64_t pixels = readable ? uint64_t{h.Width} * h.Height * pixelBytes : 0;
+  if (TgaHeaderBytes + h.IdLength + palette + pixels <= fileBytes)
+    return {};
+  return "the data does not cover the declared size of " + std::to_string(h.Width) + "x" +
+         std::to_string(h.Height);
+}
+
 void TTgaImage::LoadFromStream(TByteStream& stream) {
   uint8_t h[TgaHeaderBytes] = {};
-  // A header cut off by the end of the file reads as zeros from there on.
   static_cast<void>(stream.Read(h, sizeof h));
-  Header = TTgaHeader{h[0],        h[1],         h[2],         Le16(h + 3),  Le16(h + 5), h[7],
-                      Le16(h + 8), Le16(h + 10), Le16(h + 12), Le16(h + 14), h[16],       h[17]};
+  Header = TgaHeaderOf(h);
   stream.Skip(Header.IdLength);
   if (Header.ColorMapType == 1)
     ReadPalette(stream);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "imaging/uImageHelper.h"
@@ -25,6 +27,15 @@ struct TTgaHeader {
 };
 
 constexpr size_t TgaHeaderBytes = 18;
+
+// The header at the start of bytes; what a short file lacks of it reads as zeros.
+TTgaHeader TgaHeaderOf(std::span<const uint8_t> bytes);
+
+// Why a TGA file of fileBytes bytes, starting with header, cannot give its whole picture,
+// told from its header alone before any pixel is decoded: a run-length encoded image type,
+// which this reader does not read, or data too short for the declared size. Empty when the
+// file holds every byte the reader takes (or is of a type with no pixel data).
+std::string TgaShortfall(std::span<const uint8_t> header, uint64_t fileBytes);
 
 // Reads an uncompressed TGA picture, colour-mapped (type 1) or true-colour (type 2), into
 // Data: Height rows top row first, one grey byte per pixel when IsGrey, otherwise blue,

@@ -170,6 +170,61 @@ TEST(TgaReader, TruncatedFileLeavesZeroPixels) {
   EXPECT_TRUE(headerOnly.Data.empty());
 }
 
+// What the header says before any pixel is decoded: run-length encoded types are not read,
+// and a file must hold every byte the reader takes (ID, palette, pixels) for its whole
+// picture; entries and pixels of sizes the reader does not read take none.
+TEST(TgaReader, TheHeaderTellsWhetherTheFileHoldsItsPicture) {
+  struct Case {
+    const char* name;
+    TgaParams params;
+    int64_t missing; // bytes taken off the end (negative: added)
+    std::string why;
+  };
+  const auto params = [](uint8_t type, uint16_t width, uint16_t height, uint8_t depth) {
+    TgaParams p;
+    p.imageType = type;
+    p.width = width;
+    p.height = height;
+    p.pixelDepth = depth;
+    p.pixels.assign(size_t{width} * height * (depth / 8), 7);
+    p.id = {1, 2, 3};
+    return p;
+  };
+  TgaParams mapped = params(1, 3, 2, 8);
+  mapped.colorMapType = 1;
+  mapped.colorMapLength = 4;
+  mapped.colorMapEntrySize = 24;
+  mapped.palette.assign(12, 5);
+  TgaParams oddDepth = params(2, 3, 2, 8);
+  TgaParams huge = params(2, 1, 1, 32); // 28 bytes in all
+  huge.width = 16384;
+  huge.height = 4096;
+  const std::string short3x2 = "the data does not cover the declared size of 3x2";
+  const Case cases[] = {
+      {"true colour, whole", params(2, 3, 2, 24), 0, ""},
+      {"true colour with more after it", params(2, 3, 2, 24), -5, ""},
+      {"true colour, one byte short", params(2, 3, 2, 24), 1, short3x2},
+      {"colour-mapped, whole", mapped, 0, ""},
+      {"colour-mapped, one byte short", mapped, 1, short3x2},
+      {"colour-mapped, no pixels", mapped, 6, short3x2},
+      {"8-bit true colour, whose pixels are not read", oddDepth, 6, ""},
+      {"huge, of a few bytes", huge, 0, "the data does not cover the declared size of 16384x4096"},
+      {"run-length encoded colour-mapped", params(9, 1, 1, 8), 0,
+       "run-length encoded TGA (image type 9) is not read"},
+      {"run-length encoded true colour", params(10, 1, 1, 24), 0,
+       "run-length encoded TGA (image type 10) is not read"},
+      {"run-length encoded grey", params(11, 1, 1, 8), 0,
+       "run-length encoded TGA (image type 11) is not read"},
+      {"grey, which has no pixel data here", params(3, 3, 2, 8), 6, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = MakeTga(c.params);
+    const auto size = static_cast<uint64_t>(static_cast<int64_t>(file.size()) - c.missing);
+    EXPECT_EQ(TgaShortfall(file, size), c.why);
+  }
+}
+
 TEST(TgaReader, OtherImageTypesHaveNoPixelData) {
   TgaParams params;
   params.imageType = 10;

@@ -34,6 +34,21 @@ message=$("$tool" "$source/README.md" --kind tga --out "$work/readme.raw" 2>&1 >
 case "$message" in "orvalis-image: error: "*"does not cover"*) ;; *) fail "README.md said '$message'" ;; esac
 [ ! -e "$work/readme.raw" ] || fail "README.md as a TGA wrote pixels"
 
+# A picture its data cannot cover is refused from its header, before its pixels take memory:
+# 28 bytes that declare 16384 x 4096. A run-length encoded TGA says that it is not read.
+printf '\0\0\2\0\0\0\0\0\0\0\0\0\0\100\0\20\40\40\1\2\3\4\5\6\7\10\11\12' > "$work/huge.tga"
+status=0
+message=$("$tool" "$work/huge.tga" --kind tga 2>&1 >/dev/null) || status=$?
+[ "$status" = 2 ] || fail "huge.tga gave status $status"
+[ "$message" = "orvalis-image: error: $work/huge.tga: the data does not cover the declared size of 16384x4096" ] ||
+  fail "huge.tga said '$message'"
+printf '\0\0\12\0\0\0\0\0\0\0\0\0\1\0\1\0\30\40\200\1\2\3' > "$work/rle.tga"
+status=0
+message=$("$tool" "$work/rle.tga" --kind tga 2>&1 >/dev/null) || status=$?
+[ "$status" = 2 ] || fail "rle.tga gave status $status"
+[ "$message" = "orvalis-image: error: $work/rle.tga: run-length encoded TGA (image type 10) is not read" ] ||
+  fail "rle.tga said '$message'"
+
 # The output is replaced only when it is whole, keeping its mode: a write that fails
 # (past a file size limit, like a full disk) leaves the old file and no temporary one.
 printf 'old' > "$work/kept.raw"

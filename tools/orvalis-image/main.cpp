@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/uImageLoader.h"
+#include "imaging/uTgaImage.h"
 #include "platform/Files.h"
 #include "platform/OutputFile.h"
 #include "platform/System.h"
@@ -39,8 +40,9 @@ constexpr const char* Usage =
     "\n"
     "RAW is replaced only once it is written whole; a FIFO or a device is written as it is.\n"
     "\n"
-    "Exit status: 0 loaded; 2 bad arguments, an output that cannot be made, or a picture the\n"
-    "pipeline refuses or whose data does not cover its size; 1 output could not be written.\n";
+    "Exit status: 0 loaded; 2 bad arguments, an output that cannot be made, a picture the\n"
+    "pipeline refuses or whose data does not cover its size, or a run-length encoded TGA\n"
+    "(not read); 1 output could not be written.\n";
 
 struct KindName {
   std::string_view name;
@@ -149,6 +151,19 @@ int main(int argc, char** argv) {
   in.seekg(0);
   if (length < 0 || length > INT32_MAX)
     return Fail(2, options.file + ": file is too large");
+
+  // A TGA picture is read whatever its data holds (the pipeline draws a cut-off one with
+  // zero pixels); here its header is checked first, so that a huge picture declared by a
+  // few bytes is refused before its pixels take any memory.
+  if (*options.kind == orvalis::ikTga) {
+    uint8_t header[orvalis::TgaHeaderBytes] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    in.clear();
+    in.seekg(0);
+    const std::string why = orvalis::TgaShortfall(header, static_cast<uint64_t>(length));
+    if (!why.empty())
+      return Fail(2, options.file + ": " + why);
+  }
 
   orvalis::TRImageLoader loader;
   try {
