@@ -20,11 +20,13 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/uVariables.h"
 #include "player/Player.h"
 #include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
+#include "ui/ExportDialog.h"
 #include "ui/FrameTimer.h"
 #include "ui/ProgramLook.h"
 #include "ui/StemsView.h"
@@ -167,6 +169,8 @@ void TPlayerForm::BuildControls() {
   soundDeviceCheck_ = new QTimer(this);
 
   FileMenu = menuBar()->addMenu("&File");
+  ExportItem = FileMenu->addAction("&Export...");
+  FileMenu->addSeparator();
   QuitItem = FileMenu->addAction("&Quit");
   OptionsMenu = menuBar()->addMenu("&Options");
   AutoAdvanceItem = OptionsMenu->addAction("&Auto advance");
@@ -197,6 +201,7 @@ void TPlayerForm::WireEvents() {
     player_.VolumeBarChange(position);
     emit StateShown();
   });
+  connect(ExportItem, &QAction::triggered, this, &TPlayerForm::ExportItemClick);
   connect(QuitItem, &QAction::triggered, this, [this] {
     if (hooks_.quit)
       hooks_.quit();
@@ -466,6 +471,37 @@ void TPlayerForm::RenameItemClick() {
     ShowError(e.what());
   }
   Refresh();
+}
+
+// The dialog asks what to export; the export then runs beside the music, which plays on,
+// with its progress in a dialog of its own.
+void TPlayerForm::ExportItemClick() {
+  if (ExportBox || ExportRun)
+    return;
+  ExportBox = new ExportDialog(this, player_.TrackNames(), player_.SelectedRow(),
+                               player_.AutoAdvanceChecked(), NewPerformanceNumber());
+  connect(ExportBox, &QDialog::finished, this, [this](int result) {
+    ExportDialog* box = std::exchange(ExportBox, nullptr);
+    box->deleteLater();
+    if (result != QDialog::Accepted)
+      return;
+    ExportItem->setEnabled(false);
+    ExportRun = new ExportProgress(
+        this, box->Request(engine_.DataFolder), [this](const std::string& message, bool done) {
+          std::exchange(ExportRun, nullptr)->deleteLater();
+          ExportItem->setEnabled(true);
+          if (message.empty())
+            return;
+          if (!done)
+            ShowError(message);
+          else if (hooks_.showExported)
+            hooks_.showExported(message);
+          else
+            QMessageBox::information(this, "Export", QString::fromStdString(message));
+        });
+    ExportRun->show();
+  });
+  ExportBox->open();
 }
 
 void TPlayerForm::ShowError(const std::string& message) {

@@ -17,6 +17,8 @@ class QToolButton;
 namespace orvalis {
 
 class Engine;
+class ExportDialog;
+class ExportProgress;
 class FrameTimer;
 class StemsWindow;
 class Player;
@@ -39,6 +41,8 @@ public:
     std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
     std::function<std::optional<std::string>(bool)> saveShowStems = {};
+    // Where an export ended (the file, or what failed); a message box unless set.
+    std::function<void(const std::string&)> showExported = {};
   };
 
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -58,6 +62,7 @@ public:
   QMenu* FileMenu = nullptr;
   QMenu* OptionsMenu = nullptr;
   QMenu* HelpMenu = nullptr;
+  QAction* ExportItem = nullptr;
   QAction* QuitItem = nullptr;
   QAction* AutoAdvanceItem = nullptr;
   QAction* ShowStemsItem = nullptr;
@@ -66,7 +71,9 @@ public:
   QAction* RenameItem = nullptr;
   QAction* RestoreNameItem = nullptr;
   FrameTimer* Timer = nullptr;
-  StemsWindow* StemsView = nullptr; // a tool window, hidden until Options > Show stems
+  StemsWindow* StemsView = nullptr;    // a tool window, hidden until Options > Show stems
+  ExportDialog* ExportBox = nullptr;   // while File > Export... asks what to export
+  ExportProgress* ExportRun = nullptr; // while an export runs
 
   // Shows or hides the stems view and checks the menu item to match, without saving.
   void ShowStems(bool shown);
@@ -91,6 +98,7 @@ private:
   void FollowAnchors();
   void ShowTrackMenu(const QPoint& position);
   void RenameItemClick();
+  void ExportItemClick();
   void ShowSoundDevice();
   void ShowError(const std::string& message);
   void ShowStemsItemClick(bool checked);
