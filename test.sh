@@ -19,6 +19,7 @@ stage_release() {
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs"
   CHECK_PATHS_JOBS=$jobs ./dev/check-paths.sh build/release
+  CHECK_HEADERS_JOBS=$jobs ./dev/check-headers.sh build/release
   ctest --test-dir build/release --output-on-failure -j "$jobs"
 }
 
@@ -49,6 +50,7 @@ stage_windows() {
   cmake --preset windows >/dev/null
   cmake --build --preset windows -j "$jobs"
   CHECK_PATHS_JOBS=$jobs ./dev/check-paths.sh build/windows
+  CHECK_HEADERS_JOBS=$jobs ./dev/check-headers.sh build/windows
   # The window's tests (WindowGui) run among these, alone, on an Xvfb display of their own.
   ctest --test-dir build/windows --output-on-failure -j "$jobs"
   # The zip and the installer, which is installed, started and uninstalled under Wine.
