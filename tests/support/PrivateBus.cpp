@@ -25,6 +25,9 @@ PrivateBus::PrivateBus() {
   if (pipeFds[1] != 3)
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // Nor is the test's output the daemon's: a daemon left behind by a test that was killed
+  // would otherwise keep CTest's pipe open, and CTest would wait for it for ever.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   // The daemon's notes (it cannot raise its file limit as root in a container) are not the
   // test's.
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
