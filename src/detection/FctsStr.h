@@ -1,5 +1,8 @@
 #pragma once
 
+// FctsStr: the string helpers of the data-folder search: replacing, a trailing separator,
+// taking a Windows path apart.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,8 @@
 #pragma once
 
+// uUtils: the helpers of the data-folder search: where it looks (DetectionContext), the
+// probe of a candidate folder, folder listings and small files.
+
 #include <optional>
 #include <string>
 #include <vector>

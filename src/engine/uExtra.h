@@ -1,5 +1,8 @@
 #pragma once
 
+// uExtra: what the scripts call: the stem pickers, PlayOnce and PlayLoop, and the section
+// switch and interludes (SwitchSection, PlayInterlude).
+
 #include <array>
 #include <cstdint>
 #include <span>

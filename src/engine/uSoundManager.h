@@ -1,5 +1,7 @@
 #pragma once
 
+// uSoundManager: TVoice, one playing stem: its stream, its fades and hold, and its end.
+
 #include <cstdint>
 #include <string>
 

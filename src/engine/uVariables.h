@@ -1,5 +1,7 @@
 #pragma once
 
+// uVariables: Engine, the engine-wide state every module shares, and its clock steps.
+
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+// uComponents: TAlphaImage, the About box's picture control, on the Win32 API.
+
 #include <windows.h>
 
 #include <cstdint>

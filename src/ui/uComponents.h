@@ -1,5 +1,7 @@
 #pragma once
 
+// uComponents: TAlphaImage, the About box's picture control, on Qt.
+
 #include <QWidget>
 
 #include "imaging/uImageLoader.h"
