@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "NamesBeyondAscii.h"
 #include "StemFolder.h"
 #include "detection/uDetection.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/PathLookup.h"
 #include "platform/WindowsText.h"
 
 namespace orvalis::testing {
@@ -115,6 +117,50 @@ TEST_F(WindowsDetection, ANameBeyondAsciiSurvivesTheRegistryAndTheFiles) {
   const std::string found = GameSearch({}).FindInRegistry();
   EXPECT_EQ(found, Game("Jürgen") + "\\M3DATA\\");
   EXPECT_NE(found.find("J\xC3\xBCrgen"), std::string::npos) << "not UTF-8: " << found;
+}
+
+// A game below a name beyond ASCII, reached by each route into the program: the registry,
+// the saved setting, the folder dialog and --data-folder. Each gives a folder in which
+// playback's lookup finds the stems.
+TEST_F(WindowsDetection, EveryRouteFindsAGameBelowNamesBeyondAscii) {
+  for (const char* name : kNamesBeyondAscii) {
+    SCOPED_TRACE(name);
+    const std::string game = Game(name);
+    dir_.AddFile(std::string(name) + "/M3DATA/RSRC.m3r");
+    const std::string data = game + "\\M3DATA\\";
+    SetValue(kUbiKey, "Product_Path", game);
+    EXPECT_EQ(GameSearch({}).FindInRegistry(), data);
+    IniFile settings(ConfigFilePath({}));
+    settings.Set("config", "source", data);
+    ASSERT_EQ(settings.Save(), std::nullopt);
+    EXPECT_EQ(GameSearch({}).ReadSavedSource(), data);
+    const std::optional<std::string> chosen = AcceptChosenFolder(game);
+    const DataFolderArgument given = ValidateDataFolderArgument(game);
+    EXPECT_EQ(given.error, "");
+    PathLookup files;
+    for (const std::string& folder : {chosen.value_or(""), given.location.DataFolder})
+      EXPECT_TRUE(files.FindFile(folder, {"COMM", "COMM_SqueeChirp.wav"})) << folder;
+  }
+}
+
+// A saved folder that is still there but in which the probe file cannot be found (a game
+// half removed) is not trusted either.
+TEST_F(WindowsDetection, ASavedSourceWithoutTheProbeFileGivesWay) {
+  dir_.AddFile("half/M3DATA/RSRC.m3r");
+  IniFile settings(ConfigFilePath({}));
+  settings.Set("config", "source", Backslashed(dir_.Path() + "half\\M3DATA\\"));
+  ASSERT_EQ(settings.Save(), std::nullopt);
+  SetValue(kUbiKey, "Product_Path", Game("registry"));
+  EXPECT_EQ(DetectDataFolder({}).DataFolder, Game("registry") + "\\M3DATA\\");
+}
+
+// The command line's rule reads "C:\Games\Myst III Exile\" as ending in a quote; the
+// folder is the one the user typed.
+TEST_F(WindowsDetection, AFolderArgumentEndingInAQuoteIsTheFolderWithItsBackslash) {
+  const std::string game = Game("Myst III Exile");
+  const DataFolderArgument given = ValidateDataFolderArgument(game + "\"");
+  EXPECT_EQ(given.error, "");
+  EXPECT_EQ(given.location.DataFound, 1);
 }
 
 // A 64-bit Windows gives a 32-bit program "Program Files (x86)": the Ubi Soft entry is
