@@ -196,7 +196,8 @@ OutputFile::OutputFile(OutputTarget target) : target_(std::move(target)) {
   }
   // An unnamed file where the filesystem makes them, so that a run killed outright leaves
   // nothing; Close gives it its temporary name.
-  fd_ = open(fs::path(target_.path).parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  fd_ = open(PathFromUtf8(target_.path).parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+             0600);
   if (fd_ < 0 && !NoUnnamedFiles(errno))
     throw BadOutput(CannotWrite(target_.name, errno));
   unnamed_ = fd_ >= 0;
