@@ -4,7 +4,9 @@
 A round badge (so the corners are transparent) with a loudspeaker sending three sound
 waves over a row of level bars. Every shape is sampled 4 x 4 times per pixel, so the
 edges are smooth and partly transparent. Only the standard library is used (zlib for the
-picture data). Usage: make-about-png.py [OUTPUT], default about.png beside this script.
+picture data). Usage: make-about-png.py [OUTPUT [SCALE]], default about.png beside this
+script at scale 1; the Windows About box also takes the picture at 1.5 and 2 times the size
+(about_150.png, about_200.png) for displays of 144 and 192 dpi.
 """
 
 import math
@@ -80,11 +82,11 @@ def sample(x, y):
     return r, g, b, a
 
 
-def pixel(px, py):
+def pixel(px, py, scale):
     r = g = b = a = 0.0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            s = sample(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+            s = sample((px + (sx + 0.5) / SAMPLES) / scale, (py + (sy + 0.5) / SAMPLES) / scale)
             r, g, b, a = r + s[0], g + s[1], b + s[2], a + s[3]
     n = SAMPLES * SAMPLES
     if a == 0:
@@ -100,13 +102,15 @@ def chunk(kind, data):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "about.png")
+    scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+    size = round(SIZE * scale)
     raw = bytearray()
-    for y in range(SIZE):
+    for y in range(size):
         raw.append(0)  # filter type None
-        for x in range(SIZE):
-            raw += pixel(x, y)
+        for x in range(size):
+            raw += pixel(x, y, scale)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(out, "wb") as f:

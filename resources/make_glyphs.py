@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Draws the three transport glyphs as XBM files (1 bits are the black symbol, 0 bits the
 white background that shows as transparent) and as 1-bit BMP files for the Windows
-resources (palette entry 0 black, 1 white); and the previous and next glyphs of the Windows
-taskbar's thumbnail buttons, as BMP files only."""
+resources (palette entry 0 black, 1 white), those also at 1.5 and 2 times the size
+(glyph_NAME_150.bmp, glyph_NAME_200.bmp) for displays of 144 and 192 dpi; and the previous
+and next glyphs of the Windows taskbar's thumbnail buttons, as BMP files only.
 
+Each shape is given in the coordinates of its designed pixels, where pixel x covers x - 0.5
+to x + 0.5: a pixel of a larger glyph is set when its middle, in those coordinates, lies in
+the shape, so the designed glyph is the same at every size."""
+
+import math
 import struct
 
 
@@ -18,18 +24,22 @@ def xbm(name, width, height, pixel):
 
 
 def play(x, y):  # 15 x 16: a triangle pointing right
-    if y < 1 or y > 14:
+    if y < 0.5 or y > 14.5:
         return False
     half = 6.5
-    return 3 <= x <= 3 + (half - abs(y - 1 - half)) * 9 / half
+    return 2.5 <= x <= 3 + (half - abs(y - 1 - half)) * 9 / half
 
 
 def pause(x, y):  # 15 x 15: two vertical bars
-    return 2 <= y <= 12 and (3 <= x <= 5 or 9 <= x <= 11)
+    return 1.5 <= y <= 12.5 and (2.5 <= x <= 5.5 or 8.5 <= x <= 11.5)
 
 
 def stop(x, y):  # 15 x 15: a filled square
-    return 3 <= x <= 11 and 3 <= y <= 11
+    return 2.5 <= x <= 11.5 and 2.5 <= y <= 11.5
+
+
+def scaled(pixel, scale):
+    return lambda x, y: pixel((x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5)
 
 
 def previous(x, y):  # 15 x 15: a bar and a triangle pointing left
@@ -55,13 +65,18 @@ def bmp(width, height, pixel):
     return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + palette + rows
 
 
-for name, width, height, pixel, both in [("play", 15, 16, play, True),
-                                         ("pause", 15, 15, pause, True),
-                                         ("stop", 15, 15, stop, True),
-                                         ("previous", 15, 15, previous, False),
-                                         ("next", 15, 15, next_track, False)]:
-    if both:
-        with open(f"glyph_{name}.xbm", "w") as out:
-            out.write(xbm("glyph_" + name, width, height, pixel))
+for name, width, height, pixel, transport in [("play", 15, 16, play, True),
+                                              ("pause", 15, 15, pause, True),
+                                              ("stop", 15, 15, stop, True),
+                                              ("previous", 15, 15, previous, False),
+                                              ("next", 15, 15, next_track, False)]:
     with open(f"glyph_{name}.bmp", "wb") as out:
         out.write(bmp(width, height, pixel))
+    if not transport:
+        continue
+    with open(f"glyph_{name}.xbm", "w") as out:
+        out.write(xbm("glyph_" + name, width, height, pixel))
+    for suffix, scale in (("_150", 1.5), ("_200", 2)):
+        with open(f"glyph_{name}{suffix}.bmp", "wb") as out:
+            out.write(bmp(math.ceil(width * scale), math.ceil(height * scale),
+                          scaled(pixel, scale)))

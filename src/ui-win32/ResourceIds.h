@@ -4,14 +4,22 @@
 // script as well as by the code, and by the test driver that finds the controls; plain
 // macros for that reason.
 
-// Resources.
+// Resources: the pictures at their designed size, then at 1.5 and 2 times it.
 #define IDB_PLAY_GLYPH 400
 #define IDB_PAUSE_GLYPH 401
 #define IDB_STOP_GLYPH 402
 #define IDB_PREVIOUS_GLYPH 403
 #define IDB_NEXT_GLYPH 404
+#define IDB_PLAY_GLYPH_150 410
+#define IDB_PAUSE_GLYPH_150 411
+#define IDB_STOP_GLYPH_150 412
+#define IDB_PLAY_GLYPH_200 420
+#define IDB_PAUSE_GLYPH_200 421
+#define IDB_STOP_GLYPH_200 422
 #define IDR_ABOUT_PICTURE 100
 #define IDR_ABOUT_TEXT 101
+#define IDR_ABOUT_PICTURE_150 102
+#define IDR_ABOUT_PICTURE_200 103
 
 // The main window's controls.
 #define IDC_PLAY_BUTTON 1001

@@ -3,10 +3,12 @@
 #include <shellapi.h>
 
 #include <exception>
+#include <iterator>
 #include <span>
 #include <string>
 
 #include "imaging/uImageTypes.h"
+#include "ui-win32/DpiScale.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
@@ -15,20 +17,18 @@ namespace orvalis {
 
 namespace {
 
-constexpr int kClientWidth = 543;
-constexpr int kClientHeight = 250;
-
-// The box's controls in client pixels; the template's dialog units only approximate them.
-struct Placement {
-  int id;
-  int left, top, width, height;
-};
+// The box's controls in its designed client area; the template's dialog units only
+// approximate them.
+constexpr SIZE kDesigned{543, 250};
 constexpr Placement kPlacements[] = {
     {IDC_ABOUT_PICTURE, 8, 40, 148, 148},
     {IDC_ABOUT_TEXT, 166, 16, 367, 193},
     {IDC_WEBSITE, 366, 215, 75, 25},
     {IDOK, 458, 215, 75, 25},
 };
+
+// The picture drawn at 1, 1.5 and 2 times its designed size.
+constexpr int kPictureIds[] = {IDR_ABOUT_PICTURE, IDR_ABOUT_PICTURE_150, IDR_ABOUT_PICTURE_200};
 
 // A resource of the program as bytes; empty when it is missing.
 std::span<const uint8_t> ResourceBytes(HINSTANCE instance, const wchar_t* name,
@@ -67,8 +67,14 @@ TForm2::TForm2(HINSTANCE instance) : instance_(instance) {
   AboutFormCreate();
 }
 
+TForm2::~TForm2() {
+  if (font_ != nullptr)
+    DeleteObject(font_);
+}
+
 void TForm2::AboutFormCreate() {
-  LoadResourcePicture(instance_, AboutPicture_, IDR_ABOUT_PICTURE);
+  for (size_t i = 0; i < std::size(kPictureIds); ++i)
+    LoadResourcePicture(instance_, AboutPictures_[i], kPictureIds[i]);
 }
 
 void TForm2::ShowModal(HWND owner) {
@@ -84,11 +90,10 @@ INT_PTR CALLBACK TForm2::DialogProc(HWND box, UINT message, WPARAM w, LPARAM l) 
   return Guarded<INT_PTR>(box, FALSE, [&] { return self->OnMessage(box, message, w, l); });
 }
 
-INT_PTR TForm2::OnMessage(HWND box, UINT message, WPARAM w, LPARAM) {
+INT_PTR TForm2::OnMessage(HWND box, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
   case WM_INITDIALOG: {
-    LayOut(box);
-    AboutPicture_.Attach(GetDlgItem(box, IDC_ABOUT_PICTURE));
+    LayOut(box, WindowDpi(box));
     SetDlgItemTextW(box, IDC_ABOUT_TEXT, AboutText(instance_).c_str());
     // The text has the focus, with nothing selected.
     const HWND text = GetDlgItem(box, IDC_ABOUT_TEXT);
@@ -107,6 +112,13 @@ INT_PTR TForm2::OnMessage(HWND box, UINT message, WPARAM w, LPARAM) {
     default:
       return TRUE; // no cancel button: Escape does nothing
     }
+  case WM_DPICHANGED: { // moved to a monitor of another scale
+    const RECT* suggested = reinterpret_cast<const RECT*>(l);
+    SetWindowPos(box, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpi(box, HIWORD(w));
+    return TRUE;
+  }
   case WM_CLOSE: // the close button and Alt+F4
     EndDialog(box, IDCANCEL);
     return TRUE;
@@ -115,19 +127,29 @@ INT_PTR TForm2::OnMessage(HWND box, UINT message, WPARAM w, LPARAM) {
   }
 }
 
-// The designed pixel layout at 96 dpi, centred on the work area of the screen.
-void TForm2::LayOut(HWND box) {
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)));
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
+// The designed layout at the box's dpi, centred on the work area of the screen.
+void TForm2::LayOut(HWND box, int dpi) {
+  const SIZE frame = FrameSize(kDesigned, static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE)),
+                               static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE)), false, dpi);
   RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
-  SetWindowPos(box, nullptr, screen.left + (screen.right - screen.left - width) / 2,
-               screen.top + (screen.bottom - screen.top - height) / 2, width, height, SWP_NOZORDER);
-  for (const Placement& p : kPlacements)
-    MoveWindow(GetDlgItem(box, p.id), p.left, p.top, p.width, p.height, FALSE);
+  SetWindowPos(box, nullptr, screen.left + (screen.right - screen.left - frame.cx) / 2,
+               screen.top + (screen.bottom - screen.top - frame.cy) / 2, frame.cx, frame.cy,
+               SWP_NOZORDER);
+  ApplyDpi(box, dpi);
+}
+
+// The font, the controls' places and the picture at dpi.
+void TForm2::ApplyDpi(HWND box, int dpi) {
+  const HFONT font = ProgramFont(dpi);
+  for (const Placement& place : kPlacements)
+    SendMessageW(GetDlgItem(box, place.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (font_ != nullptr)
+    DeleteObject(font_);
+  font_ = font;
+  PlaceControls(box, kPlacements, kDesigned, dpi, true);
+  pictureIndex_ = PictureScaleIndex(dpi);
+  AboutPicture().Attach(GetDlgItem(box, IDC_ABOUT_PICTURE));
 }
 
 void LoadResourcePicture(HINSTANCE instance, TAlphaImage& image, int resource) {

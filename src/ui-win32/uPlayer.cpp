@@ -3,13 +3,13 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/uVariables.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
+#include "ui-win32/DpiScale.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/FrameTimer.h"
 #include "ui-win32/InputBox.h"
@@ -38,17 +38,21 @@ constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kButtonSubclass = 2;
 constexpr UINT_PTR kVolumeSubclass = 3;
 
-// Where each control sits, in client pixels; the caption and the list keep their distance
-// to the right edge, the list also to the bottom.
-struct Placement {
-  int id;
-  int left, top, width, height;
-  bool right, bottom;
-};
+// Where each control sits in the designed client area; the caption and the list keep their
+// distance to the right edge, the list also to the bottom.
+constexpr SIZE kDesigned{kClientWidth, kClientHeight};
 constexpr Placement kPlacements[] = {
-    {IDC_PLAY_BUTTON, 8, 8, 25, 25, false, false},  {IDC_PAUSE_BUTTON, 37, 8, 23, 25, false, false},
-    {IDC_STOP_BUTTON, 68, 8, 25, 25, false, false}, {IDC_VOLUME_BAR, 99, 8, 110, 25, false, false},
-    {IDC_NOW_PLAYING, 8, 39, 201, 21, true, false}, {IDC_TRACK_LIST, 8, 66, 201, 377, true, true},
+    {IDC_PLAY_BUTTON, 8, 8, 25, 25},         {IDC_PAUSE_BUTTON, 37, 8, 23, 25},
+    {IDC_STOP_BUTTON, 68, 8, 25, 25},        {IDC_VOLUME_BAR, 99, 8, 110, 25},
+    {IDC_NOW_PLAYING, 8, 39, 201, 21, true}, {IDC_TRACK_LIST, 8, 66, 201, 377, true, true},
+};
+constexpr int kRowHeight = 13;
+
+// The transport glyphs at 1, 1.5 and 2 times their designed size.
+constexpr int kGlyphIds[3][3] = {
+    {IDB_PLAY_GLYPH, IDB_PAUSE_GLYPH, IDB_STOP_GLYPH},
+    {IDB_PLAY_GLYPH_150, IDB_PAUSE_GLYPH_150, IDB_STOP_GLYPH_150},
+    {IDB_PLAY_GLYPH_200, IDB_PAUSE_GLYPH_200, IDB_STOP_GLYPH_200},
 };
 
 // A black-on-white glyph drawn in one colour, its white transparent: where the bitmap is
@@ -199,31 +203,20 @@ void TPlayerForm::WireEvents() {
 void TPlayerForm::LayOutControls() {
   SetWindowTextW(window_, kTitle);
   SetMenu(window_, MainMenu);
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
-  SetWindowPos(window_, nullptr, kLeft, kTop, frame.right - frame.left, frame.bottom - frame.top,
+  // The window's place and size are designed at 96 dpi too: laid out at the dpi of the
+  // monitor the designed place lies on.
+  dpi_ = WindowDpi(window_);
+  const SIZE frame = FrameSize(kDesigned, kStyle, 0, true, dpi_);
+  SetWindowPos(window_, nullptr, Scaled(kLeft, dpi_), Scaled(kTop, dpi_), frame.cx, frame.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
   // A menu bar that wraps takes more height than one line: give it back to the client.
   RECT client;
   GetClientRect(window_, &client);
-  if (client.bottom != kClientHeight || client.right != kClientWidth)
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + kClientWidth - client.right,
-                 frame.bottom - frame.top + kClientHeight - client.bottom,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-
-  font_ =
-      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  for (HWND control :
-       {PlayButton, PauseButton, StopButton, TrackList, NowPlayingLabel, VolumeBar, hint_})
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  for (const Placement& p : kPlacements)
-    MoveWindow(GetDlgItem(window_, p.id), p.left, p.top, p.width, p.height, FALSE);
-
-  const int glyphIds[] = {IDB_PLAY_GLYPH, IDB_PAUSE_GLYPH, IDB_STOP_GLYPH};
-  for (int i = 0; i < 3; ++i) // a glyph that cannot be loaded leaves its button without one
-    glyphs_[i] = static_cast<HBITMAP>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(glyphIds[i]), IMAGE_BITMAP, 0, 0, LR_MONOCHROME));
+  const SIZE wanted{Scaled(kClientWidth, dpi_), Scaled(kClientHeight, dpi_)};
+  if (client.bottom != wanted.cy || client.right != wanted.cx)
+    SetWindowPos(window_, nullptr, 0, 0, frame.cx + wanted.cx - client.right,
+                 frame.cy + wanted.cy - client.bottom, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  ApplyDpi();
 
   SendMessageW(VolumeBar, TBM_SETRANGEMIN, FALSE, 0);
   SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, 10000);
@@ -234,7 +227,6 @@ void TPlayerForm::LayOutControls() {
   lastVolume_ = 10000;
   player_.VolumeBarChange(10000);
 
-  SendMessageW(TrackList, LB_SETITEMHEIGHT, 0, 13);
   SendMessageW(TrackList, WM_SETREDRAW, FALSE, 0);
   SendMessageW(TrackList, LB_RESETCONTENT, 0, 0);
   shownNames_ = player_.TrackNames();
@@ -268,20 +260,33 @@ void TPlayerForm::ShowSoundDevice() {
   SetWindowTextW(window_, onDevice ? kTitle : kSilentTitle);
 }
 
+// The font, the glyphs and the row height at the window's dpi, and every control in its place.
+void TPlayerForm::ApplyDpi() {
+  const HFONT font = ProgramFont(dpi_);
+  for (HWND control :
+       {PlayButton, PauseButton, StopButton, TrackList, NowPlayingLabel, VolumeBar, hint_})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_ != nullptr)
+    DeleteObject(font_);
+  font_ = font;
+
+  for (int i = 0; i < 3; ++i) { // a glyph that cannot be loaded leaves its button without one
+    if (glyphs_[i] != nullptr)
+      DeleteObject(glyphs_[i]);
+    glyphs_[i] = static_cast<HBITMAP>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(kGlyphIds[PictureScaleIndex(dpi_)][i]), IMAGE_BITMAP,
+                   0, 0, LR_MONOCHROME));
+  }
+
+  SendMessageW(TrackList, LB_SETITEMHEIGHT, 0, Scaled(kRowHeight, dpi_));
+  FollowAnchors();
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void TPlayerForm::FollowAnchors() {
   if (TrackList == nullptr)
     return;
-  RECT client;
-  GetClientRect(window_, &client);
-  for (const Placement& p : kPlacements) {
-    if (!p.right && !p.bottom)
-      continue;
-    const int width = p.right ? client.right - p.left - (kClientWidth - p.left - p.width) : p.width;
-    const int height =
-        p.bottom ? client.bottom - p.top - (kClientHeight - p.top - p.height) : p.height;
-    MoveWindow(GetDlgItem(window_, p.id), p.left, p.top, std::max(0, width), std::max(0, height),
-               TRUE);
-  }
+  PlaceControls(window_, kPlacements, kDesigned, dpi_, true);
 }
 
 LRESULT CALLBACK TPlayerForm::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -329,10 +334,9 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     FollowAnchors();
     return 0;
   case WM_GETMINMAXINFO: {
-    RECT frame{0, 0, kClientWidth, kMinimumClientHeight};
-    AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
+    const SIZE frame = FrameSize(SIZE{kClientWidth, kMinimumClientHeight}, kStyle, 0, true, dpi_);
     auto* limits = reinterpret_cast<MINMAXINFO*>(l);
-    limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+    limits->ptMinTrackSize = POINT{frame.cx, frame.cy};
     return 0;
   }
   case WM_ORVALIS_SOUND_DEVICE:
@@ -345,6 +349,15 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
   case WM_HOTKEY:
     MediaCommand(0, static_cast<int>(w));
     return 0;
+  case WM_DPICHANGED: { // moved to a monitor of another scale: the size it suggests, relaid
+    dpi_ = HIWORD(w);
+    const RECT* suggested = reinterpret_cast<const RECT*>(l);
+    SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpi();
+    return 0;
+  }
   case WM_SETFOCUS:
     if (TrackList != nullptr)
       SetFocus(TrackList);
@@ -442,10 +455,11 @@ void TPlayerForm::DrawToolButton(const DRAWITEMSTRUCT& item) {
   BITMAP glyph{};
   if (glyphs_[index] == nullptr || GetObjectW(glyphs_[index], sizeof glyph, &glyph) == 0)
     return;
-  const int x = area.left + (area.right - area.left - glyph.bmWidth) / 2 + (pressed ? 1 : 0);
-  const int y = area.top + (area.bottom - area.top - glyph.bmHeight) / 2 + (pressed ? 1 : 0);
+  const int shift = Scaled(1, dpi_); // of a pressed glyph, and of a greyed glyph's light copy
+  const int x = area.left + (area.right - area.left - glyph.bmWidth) / 2 + (pressed ? shift : 0);
+  const int y = area.top + (area.bottom - area.top - glyph.bmHeight) / 2 + (pressed ? shift : 0);
   if ((item.itemState & ODS_DISABLED) != 0) {
-    DrawGlyph(item.hDC, glyphs_[index], x + 1, y + 1, glyph.bmWidth, glyph.bmHeight,
+    DrawGlyph(item.hDC, glyphs_[index], x + shift, y + shift, glyph.bmWidth, glyph.bmHeight,
               COLOR_3DHILIGHT);
     DrawGlyph(item.hDC, glyphs_[index], x, y, glyph.bmWidth, glyph.bmHeight, COLOR_3DSHADOW);
     return;

@@ -20,7 +20,8 @@ class TrackNames;
 
 // The main window on the Win32 API: a thin view over the player. Its controls forward every
 // event to the player or the track-name logic and then show their state; no music logic
-// lives here. Built in code, at the designed pixel layout of 96 dpi.
+// lives here. Built in code, from a pixel layout designed at 96 dpi and scaled to the dpi of
+// the window's monitor.
 class TPlayerForm {
 public:
   // The window's calls out, each set by name; one left unset is empty.
@@ -66,6 +67,7 @@ private:
   void BuildControls();
   void WireEvents();
   void LayOutControls();
+  void ApplyDpi();
   void FollowAnchors();
   void OnCommand(int id, int notification);
   void DrawToolButton(const DRAWITEMSTRUCT& item);
@@ -97,6 +99,7 @@ private:
   HWND hint_ = nullptr; // the track list's tooltip
   AccessibleNames accessibleNames_;
   HMENU MainMenu = nullptr;
+  int dpi_ = 96;
   HFONT font_ = nullptr;
   HBITMAP glyphs_[3] = {};
   std::unique_ptr<FrameTimer> timer_; // made by FormCreate

@@ -3,16 +3,19 @@
 // the check holds, 1 when it fails (with a line saying what differs), 2 for a bad command.
 //
 //   wait                     the main window appears (within 30 s); prints the time taken
-//   layout                   the window's place, client size and every control's rectangle
-//                            (menus and fonts belong to the program's process under Wine, so
-//                            the screenshot shows those)
+//   layout [DPI]             the window's place, client size and every control's rectangle,
+//                            the designed ones scaled to DPI (default 96) within a pixel, the
+//                            font's height and that no text is cut (measured in the program's
+//                            font, made again here from its description), the glyphs' size
 //   expect KEY=VALUE...      the state matches within 5 s (selected, caption, pause, stop,
 //                            volume, focus, rowN, hint: the tooltip shown); says what differs
 //   state                    prints the state
 //   click play|pause|stop    presses a button (BM_CLICK)
 //   rowpoint N               prints the screen point in the middle of row N
 //   rename NAME              fills and confirms the open rename box (checks its texts)
-//   about                    the About box is open: its layout and a drawn picture; closes it
+//   about [DPI]              the About box is open: its layout at DPI as for layout, every
+//                            line of its text and its buttons' captions uncut, a drawn
+//                            picture; closes it
 //   frames                   prints the number of frame events run so far
 //   appcommand play-pause|stop|next|previous
 //                            a media key's command, sent to the track list as the system
@@ -30,6 +33,7 @@
 #include <oleacc.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,20 +113,190 @@ struct Expected {
   int left, top, width, height;
 };
 
+// The dpi the checks expect the windows to be laid out at.
+int dpi = 96;
+
+int Scaled(int designed) {
+  return MulDiv(designed, dpi, 96);
+}
+
+bool Near(long have, int want) {
+  return std::abs(have - want) <= 1;
+}
+
 int Check(bool ok, const std::string& what) {
   std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
   return ok ? 0 : 1;
 }
 
+// A control's rectangle is the designed one scaled to the dpi, within a pixel.
 int CheckRect(HWND control, const Expected& e) {
   const RECT r = ClientRect(control);
+  const int left = Scaled(e.left), top = Scaled(e.top);
+  const int width = Scaled(e.width), height = Scaled(e.height);
   char line[200];
   std::snprintf(line, sizeof line, "%s at %ld,%ld size %ldx%ld (want %d,%d %dx%d)", e.name, r.left,
-                r.top, r.right - r.left, r.bottom - r.top, e.left, e.top, e.width, e.height);
-  return Check(control != nullptr && r.left == e.left && r.top == e.top &&
-                   r.right - r.left == e.width && r.bottom - r.top == e.height,
+                r.top, r.right - r.left, r.bottom - r.top, left, top, width, height);
+  return Check(control != nullptr && Near(r.left, left) && Near(r.top, top) &&
+                   Near(r.right - r.left, width) && Near(r.bottom - r.top, height),
                line);
 }
+
+// Whether a condition on what the screen shows comes true, looked at until it does (or the
+// patience runs out), since a window paints in its own time.
+template <typename Condition> bool Eventually(Condition condition) {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until)
+      return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// What a part of the screen shows, as pixels of a memory bitmap. (Under Wine a window's own
+// device context of another process reads as CLR_INVALID: the screen's is read instead.)
+class Capture {
+public:
+  Capture(HWND window, RECT area)
+      : width_(area.right - area.left), height_(area.bottom - area.top) {
+    POINT corner{area.left, area.top};
+    ClientToScreen(window, &corner);
+    HDC screen = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, std::max(1, width_), std::max(1, height_));
+    old_ = SelectObject(memory_, bitmap_);
+    BitBlt(memory_, 0, 0, width_, height_, screen, corner.x, corner.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+  }
+  // A picture drawn here: a text in a font, black on white.
+  Capture(HFONT font, const std::wstring& text) : width_(1000), height_(200) {
+    HDC screen = GetDC(nullptr);
+    memory_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width_, height_);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(memory_, bitmap_);
+    RECT all{0, 0, width_, height_};
+    FillRect(memory_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HGDIOBJ oldFont = SelectObject(memory_, font);
+    SetTextColor(memory_, RGB(0, 0, 0));
+    SetBkColor(memory_, RGB(255, 255, 255));
+    TextOutW(memory_, 10, 10, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(memory_, oldFont);
+  }
+  ~Capture() {
+    SelectObject(memory_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(memory_);
+  }
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  COLORREF At(int x, int y) const { return GetPixel(memory_, x, y); }
+  // The smallest rectangle holding every pixel darker than half (empty when none is).
+  RECT Ink() const {
+    RECT ink{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const COLORREF c = At(x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128)
+          continue;
+        ink =
+            RECT{std::min(ink.left, static_cast<LONG>(x)), std::min(ink.top, static_cast<LONG>(y)),
+                 std::max(ink.right, static_cast<LONG>(x + 1)),
+                 std::max(ink.bottom, static_cast<LONG>(y + 1))};
+      }
+    return ink.right > ink.left ? ink : RECT{};
+  }
+
+private:
+  int width_, height_;
+  HDC memory_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+std::string Size(const RECT& r) {
+  return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+// The program's font at the dpi, as this driver makes it: Tahoma of 8 points.
+class Measure {
+public:
+  Measure()
+      : font_(CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, L"Tahoma")) {
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, font_);
+    GetTextMetricsW(dc_, &metrics_);
+  }
+  ~Measure() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(font_);
+  }
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+
+  long LineHeight() const { return metrics_.tmHeight; }
+  // The width of a caption as drawn: without its access-key ampersands.
+  long Width(const std::wstring& text) const {
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] != L'&' || (i + 1 < text.size() && text[++i] == L'&'))
+        shown += text[i];
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, shown.c_str(), static_cast<int>(shown.size()), &size);
+    return size.cx;
+  }
+  // A control shows a text in this font: the ink it draws there is as high as the ink of the
+  // text drawn here, and as wide (within a pixel each way; an edit box, which places each
+  // character at a whole pixel, within a pixel and a twentieth of the width).
+  int CheckShown(HWND window, RECT area, const std::wstring& text, const std::string& name,
+                 bool wholePixels = false) const {
+    const RECT drawn = Capture(font_, text).Ink();
+    const long width = drawn.right - drawn.left;
+    const long slack = 1 + (wholePixels ? width / 20 : 0);
+    RECT shown{};
+    const bool same = Eventually([&] {
+      shown = Capture(window, area).Ink();
+      return std::abs(shown.right - shown.left - width) <= slack &&
+             Near(shown.bottom - shown.top, drawn.bottom - drawn.top);
+    });
+    return Check(same, name + " shows \"" + Narrow(text) + "\" in Tahoma of " +
+                           std::to_string(-MulDiv(8, dpi, 72)) + " pixels: ink " + Size(shown) +
+                           " (want " + Size(drawn) + ")");
+  }
+
+private:
+  HFONT font_;
+  HDC dc_;
+  HGDIOBJ old_;
+  TEXTMETRICW metrics_{};
+};
+
+// A text fits the room it is given, across and down.
+int CheckFits(const Measure& measure, const std::wstring& text, long across, long down,
+              const std::string& what) {
+  const long width = measure.Width(text);
+  return Check(width <= across && measure.LineHeight() <= down,
+               what + " \"" + Narrow(text) + "\" " + std::to_string(width) + "x" +
+                   std::to_string(measure.LineHeight()) + " in " + std::to_string(across) + "x" +
+                   std::to_string(down));
+}
+
+// The room for text inside an edit box: its client area less its margins.
+long EditRoom(HWND edit) {
+  RECT client;
+  GetClientRect(edit, &client);
+  const LRESULT margins = SendMessageW(edit, EM_GETMARGINS, 0, 0);
+  return client.right - LOWORD(margins) - HIWORD(margins);
+}
+
+// The track names the list and the caption must show whole: the widest of the defaults.
+constexpr const wchar_t* kWideNames[] = {L"MA_THEME_Full", L"LEOF_OS_MUSIC", L"NA_SCENE12",
+                                         L"End Credits",   L"LEIS_MUSIC",    L"MENU"};
 
 int Layout() {
   const HWND main = MainWindow();
@@ -134,10 +308,12 @@ int Layout() {
   RECT client;
   GetClientRect(main, &client);
   char line[200];
-  std::snprintf(line, sizeof line, "window at %ld,%ld (want 184,128)", frame.left, frame.top);
-  failures += Check(frame.left == 184 && frame.top == 128, line);
-  std::snprintf(line, sizeof line, "client %ldx%ld (want 217x451)", client.right, client.bottom);
-  failures += Check(client.right == 217 && client.bottom == 451, line);
+  std::snprintf(line, sizeof line, "window at %ld,%ld (want %d,%d)", frame.left, frame.top,
+                Scaled(184), Scaled(128));
+  failures += Check(Near(frame.left, Scaled(184)) && Near(frame.top, Scaled(128)), line);
+  std::snprintf(line, sizeof line, "client %ldx%ld (want %dx%d)", client.right, client.bottom,
+                Scaled(217), Scaled(451));
+  failures += Check(Near(client.right, Scaled(217)) && Near(client.bottom, Scaled(451)), line);
   const Expected controls[] = {
       {"PlayButton", IDC_PLAY_BUTTON, 8, 8, 25, 25},
       {"PauseButton", IDC_PAUSE_BUTTON, 37, 8, 23, 25},
@@ -150,20 +326,64 @@ int Layout() {
     failures += CheckRect(GetDlgItem(main, e.id), e);
   const HWND list = GetDlgItem(main, IDC_TRACK_LIST);
   failures += Check(SendMessageW(list, LB_GETCOUNT, 0, 0) == 27, "27 rows");
-  failures += Check(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0) == 13, "rows 13 pixels high");
+  const int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  failures +=
+      Check(rowHeight == Scaled(13), "rows " + std::to_string(rowHeight) + " pixels high (want " +
+                                         std::to_string(Scaled(13)) + ")");
   failures += Check(RowText(list, 0) == "MENU", "row 0 is MENU");
   const HWND volume = GetDlgItem(main, IDC_VOLUME_BAR);
   failures += Check(SendMessageW(volume, TBM_GETRANGEMIN, 0, 0) == 0 &&
                         SendMessageW(volume, TBM_GETRANGEMAX, 0, 0) == 10000 &&
                         SendMessageW(volume, TBM_GETPOS, 0, 0) == 10000,
                     "volume 0..10000 at 10000");
-  // Growing the window widens the caption and the list and lengthens the list.
+
+  // The list draws in the program's font at the dpi, and no text is cut: a row's text beside
+  // the list's own few pixels of indent, the caption inside the edit box's margins.
+  const Measure font;
+  RECT firstRow{};
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&firstRow));
+  // (inside the row's focus rectangle)
+  InflateRect(&firstRow, -1, -1);
+  failures += font.CheckShown(list, firstRow, L"MENU", "TrackList");
+  RECT listClient;
+  GetClientRect(list, &listClient);
+  const HWND caption = GetDlgItem(main, IDC_NOW_PLAYING);
+  RECT captionClient;
+  GetClientRect(caption, &captionClient);
+  for (const wchar_t* name : kWideNames) {
+    failures += CheckFits(font, name, listClient.right - Scaled(4), rowHeight, "row");
+    failures += CheckFits(font, name, EditRoom(caption), captionClient.bottom, "caption");
+  }
+  // The glyph of its size: 14 rows of ink at 1x, 20 at 1.5x, 26 at 2x.
+  const HWND play = GetDlgItem(main, IDC_PLAY_BUTTON);
+  RECT playArea;
+  GetClientRect(play, &playArea);
+  const int wantInk = dpi >= 192 ? 26 : dpi >= 144 ? 20 : 14;
+  RECT ink{};
+  failures += Check(Eventually([&] {
+                      ink = Capture(play, playArea).Ink();
+                      return Near(ink.bottom - ink.top, wantInk);
+                    }),
+                    "play glyph " + std::to_string(ink.bottom - ink.top) + " rows high (want " +
+                        std::to_string(wantInk) + ")");
+
+  // Growing the window widens the caption and the list and lengthens the list by as much.
+  const RECT captionBefore = ClientRect(caption);
+  const RECT listBefore = ClientRect(list);
+  const RECT volumeBefore = ClientRect(volume);
   SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 40, frame.bottom - frame.top + 30,
                SWP_NOMOVE | SWP_NOZORDER);
+  const RECT captionAfter = ClientRect(caption);
+  const RECT listAfter = ClientRect(list);
+  const RECT volumeAfter = ClientRect(volume);
+  failures += Check(captionAfter.right == captionBefore.right + 40 &&
+                        captionAfter.bottom == captionBefore.bottom,
+                    "grown NowPlayingLabel 40 pixels wider: " + Size(captionBefore) + " to " +
+                        Size(captionAfter));
   failures +=
-      CheckRect(GetDlgItem(main, IDC_NOW_PLAYING), {"grown NowPlayingLabel", 0, 8, 39, 241, 21});
-  failures += CheckRect(list, {"grown TrackList", 0, 8, 66, 241, 407});
-  failures += CheckRect(GetDlgItem(main, IDC_VOLUME_BAR), {"grown VolumeBar", 0, 99, 8, 110, 25});
+      Check(listAfter.right == listBefore.right + 40 && listAfter.bottom == listBefore.bottom + 30,
+            "grown TrackList 40 pixels wider and 30 longer");
+  failures += Check(EqualRect(&volumeAfter, &volumeBefore) != FALSE, "grown VolumeBar stays");
   SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER);
   return failures == 0 ? 0 : 1;
@@ -270,9 +490,10 @@ int About() {
   int failures = 0;
   RECT client;
   GetClientRect(box, &client);
-  failures += Check(client.right == 543 && client.bottom == 250,
-                    "About client " + std::to_string(client.right) + "x" +
-                        std::to_string(client.bottom) + " (want 543x250)");
+  failures +=
+      Check(Near(client.right, Scaled(543)) && Near(client.bottom, Scaled(250)),
+            "About client " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+                " (want " + std::to_string(Scaled(543)) + "x" + std::to_string(Scaled(250)) + ")");
   const Expected controls[] = {
       {"AboutPicture", IDC_ABOUT_PICTURE, 8, 40, 148, 148},
       {"AboutText", IDC_ABOUT_TEXT, 166, 16, 367, 193},
@@ -281,31 +502,79 @@ int About() {
   };
   for (const Expected& e : controls)
     failures += CheckRect(GetDlgItem(box, e.id), e);
-  const std::string text = Text(GetDlgItem(box, IDC_ABOUT_TEXT));
+  const HWND edit = GetDlgItem(box, IDC_ABOUT_TEXT);
+  const std::wstring text = Widen(Text(edit));
   int lines = 1;
-  for (char c : text)
-    lines += c == '\n';
-  failures += Check(lines == 38, "About text of " + std::to_string(lines) + " lines (want 38)");
+  for (wchar_t c : text)
+    lines += c == L'\n';
+  failures += Check(lines == 65, "About text of " + std::to_string(lines) + " lines (want 65)");
   failures += Check(Text(GetDlgItem(box, IDC_WEBSITE)) == "&Website", "Website button");
-  // The picture is drawn: its middle is the loudspeaker, not the dialog's face. Looked at
-  // until it is, since the box paints in its own time.
-  const HWND picture = GetDlgItem(box, IDC_ABOUT_PICTURE);
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  int drawn = 0;
-  for (;;) {
-    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC dc = GetDC(picture);
-    drawn = 0;
-    for (int y = 0; y < 148; y += 4)
-      for (int x = 0; x < 148; x += 4)
-        drawn += GetPixel(dc, x, y) != face;
-    ReleaseDC(picture, dc);
-    if (drawn > 200 || std::chrono::steady_clock::now() > until)
-      break;
-    std::this_thread::sleep_for(50ms);
+  // The text is in the program's font at the dpi (its first line's ink, and its line
+  // pitch), every line whole within the box, the captions within their buttons.
+  const Measure font;
+  const auto position = [&](int line) {
+    const LRESULT at = SendMessageW(
+        edit, EM_POSFROMCHAR, static_cast<WPARAM>(SendMessageW(edit, EM_LINEINDEX, line, 0)), 0);
+    return POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  };
+  // (its second line, away from the caret)
+  const POINT second = position(1), third = position(2);
+  RECT editClient;
+  GetClientRect(edit, &editClient);
+  const size_t secondStart = text.find(L'\n') + 1;
+  failures += font.CheckShown(edit, RECT{0, second.y, editClient.right, third.y},
+                              text.substr(secondStart, text.find(L'\r', secondStart) - secondStart),
+                              "AboutText", true);
+  failures += Check(third.y - second.y == font.LineHeight(),
+                    "About lines " + std::to_string(third.y - second.y) + " pixels apart (want " +
+                        std::to_string(font.LineHeight()) + ")");
+  // Where the box itself puts the end of each line, within its margins.
+  const LRESULT margins = SendMessageW(edit, EM_GETMARGINS, 0, 0);
+  const long room = editClient.right - HIWORD(margins);
+  const int count = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+  int cut = 0;
+  for (int line = 0; line < count; ++line) {
+    const auto start = static_cast<WPARAM>(SendMessageW(edit, EM_LINEINDEX, line, 0));
+    const auto length = static_cast<size_t>(SendMessageW(edit, EM_LINELENGTH, start, 0));
+    if (length == 0)
+      continue;
+    const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, start + length - 1, 0);
+    const long end =
+        static_cast<short>(LOWORD(at)) + font.Width(text.substr(start + length - 1, 1));
+    if (end <= room)
+      continue;
+    cut += Check(false, "About line \"" + Narrow(text.substr(start, length)) + "\" ends at " +
+                            std::to_string(end) + " of " + std::to_string(room));
   }
-  failures += Check(drawn > 200, "picture drawn (" + std::to_string(drawn) + " of 1369 points)");
+  failures += cut;
+  if (cut == 0)
+    Check(true, "every About line ends within " + std::to_string(room) + " pixels");
+  for (int id : {IDC_WEBSITE, IDOK}) {
+    const HWND button = GetDlgItem(box, id);
+    RECT area;
+    GetClientRect(button, &area);
+    failures += CheckFits(font, Widen(Text(button)), area.right - Scaled(8),
+                          area.bottom - Scaled(4), "button");
+  }
+  // The picture is drawn: the badge, of the size for the dpi, fills most of the control (a
+  // third of it at 120 dpi, where the designed size is shown in a larger control), its
+  // corners the dialog's face. Looked at until it is, since the box paints in its own time.
+  const HWND picture = GetDlgItem(box, IDC_ABOUT_PICTURE);
+  RECT area;
+  GetClientRect(picture, &area);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  int drawn = 0, points = 0;
+  const bool painted = Eventually([&] {
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Capture shown(picture, area);
+    drawn = points = 0;
+    for (int y = 0; y < area.bottom; y += 4)
+      for (int x = 0; x < area.right; x += 4, ++points)
+        drawn += shown.At(x, y) != face;
+    return drawn * 3 > points && drawn * 10 < points * 9;
+  });
+  failures += Check(painted, "picture drawn (" + std::to_string(drawn) + " of " +
+                                 std::to_string(points) + " points)");
   SendMessageW(box, WM_CLOSE, 0, 0);
   failures += Check(IsWindowEnabled(MainWindow()) != FALSE || !IsWindow(box),
                     "the About box closes and the main window takes input again");
@@ -408,6 +677,10 @@ int main(int argc, char** argv) {
     std::printf("window after %lld ms\n", static_cast<long long>(ms.count()));
     return 0;
   }
+  // The driver sees the windows in their own pixels, at any dpi.
+  SetProcessDPIAware();
+  if (argc == 3 && (command == "layout" || command == "about"))
+    dpi = std::atoi(argv[2]);
   if (command == "layout")
     return Layout();
   if (command == "state") {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows window's tests: Orvalis.exe under Wine on an Xvfb display of its own, with
 # demo stems registered as the game in the Wine registry (the 32-bit view). Keys and mouse
-# come from xdotool; orvalis-window-driver.exe reads and checks the controls. Screenshots go
-# to OUT (main.png, playing.png, rename.png, about.png) and the measurements to
+# come from xdotool; orvalis-window-driver.exe reads and checks the controls. Then the main
+# window and the About box again at 120, 144 and 192 dpi: every control where the designed
+# layout scaled puts it, no text cut. Screenshots go to OUT (main.png, playing.png,
+# rename.png, about.png, main-DPI.png, about-DPI.png) and the measurements to
 # OUT/measured.txt.
 #
 #   gui-tests.sh BUILD OUT [ARGS...]   BUILD: the Windows build tree; ARGS go to Orvalis.exe
@@ -34,7 +36,7 @@ pcm.!default { type file; slave.pcm "null"; file "$capture"; format "raw" }
 ASOUND
 
 exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 for _ in $(seq 1200); do [ -s "$out/display" ] && break; sleep 0.1; done
@@ -114,7 +116,7 @@ sleep 1
 shot main
 
 step "layout"
-check driver layout
+check driver layout 96
 check driver smallest
 check driver expect selected=-1 caption= pause=0 stop=0 title=Orvalis
 
@@ -205,7 +207,7 @@ check driver about-open
 a=$(driver frames)
 check frames_grow "$a"
 shot about
-check driver about
+check driver about 96
 check driver expect caption=
 
 step "restore the default name through the popup menu"
@@ -274,6 +276,31 @@ check driver close
 for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
 
 echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
+
+# The display's dpi is Wine's setting in the registry, read by each process as it starts:
+# the session starts afresh, so that its desktop and the program have the same one.
+for dpi in 120 144 192; do
+  step "layout at $dpi dpi"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w
+  wine "$exe" "$@" >"$out/orvalis-$dpi.log" 2>&1 &
+  orvalis=$!
+  check driver wait
+  check driver layout "$dpi"
+  shot "main-$dpi"
+  window=$(xdotool search --name '^Orvalis$' | head -n 1)
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  key alt+h a
+  check driver about-open
+  shot "about-$dpi"
+  check driver about "$dpi"
+  check driver close
+  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$orvalis" 2>/dev/null; then
+    echo "FAIL: the program did not end on close at $dpi dpi"
+    failures=$((failures + 1))
+  fi
+done
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
