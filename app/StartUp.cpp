@@ -40,7 +40,8 @@ StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,
     return start;
   const std::optional<DataLocation> found = FindDataFolder(start.given, context);
   if (!found)
-    return Ending(start, 1, {}, {});
+    return Ending(start, 1, {},
+                  std::string("orvalis: error: no game found: ") + kDataRequiredMessage + "\n");
   return Ending(start, 0, found->DataFolder + "\n", {});
 }
 

@@ -57,7 +57,9 @@ void TellFolderRefused(const std::string& message) {
                       const std::optional<DataLocation>& given) {
   Application app(toolkitArgc, toolkitArgv);
   // A second start hands over to the first before it looks for the game or opens anything.
-  SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+  const std::string settings = LocalSettingsPath(context.Env);
+  SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                          QString::fromStdString(settings.substr(0, settings.rfind('/'))));
   if (!instance.Claim())
     return HandOverToRunningInstance(instance, given.has_value());
 

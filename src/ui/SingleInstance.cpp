@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -28,8 +29,9 @@ constexpr int kRaiseTimeoutMs = 1000;
 
 } // namespace
 
-SingleInstance::SingleInstance(QDBusConnection bus, QString runtimeFolder)
-    : bus_(std::move(bus)), runtimeFolder_(std::move(runtimeFolder)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, QString runtimeFolder, QString settingsFolder)
+    : bus_(std::move(bus)), runtimeFolder_(std::move(runtimeFolder)),
+      settingsFolder_(std::move(settingsFolder)) {}
 
 SingleInstance::~SingleInstance() {
   if (ownsName_) {
@@ -48,7 +50,7 @@ bool SingleInstance::Claim() {
     otherOnBus_ = true;
     return false;
   }
-  return ClaimSocket();
+  return ClaimLock();
 }
 
 // The bus gives a name to one connection at a time and takes it back when the connection
@@ -67,20 +69,44 @@ bool SingleInstance::ClaimBus() {
   return !reply.isValid();
 }
 
-// The lock is held for the life of the process and dropped by the system when it ends, so a
-// socket file left behind by a killed instance is known to be stale and replaced.
-bool SingleInstance::ClaimSocket() {
-  if (runtimeFolder_.isEmpty())
-    return true;
-  const QByteArray lockPath = (runtimeFolder_ + "/orvalis.lock").toLocal8Bit();
+// A lock file in folder, held for the life of the process and dropped by the system when it
+// ends.
+SingleInstance::Lock SingleInstance::TakeLock(const QString& folder) {
+  if (folder.isEmpty())
+    return Lock::Unavailable;
+  const QByteArray lockPath = (folder + "/orvalis.lock").toLocal8Bit();
   const int fd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0)
-    return true;
+    return Lock::Unavailable;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
-    return false;
+    return Lock::Held;
   }
   lockFd_ = fd;
+  return Lock::Taken;
+}
+
+// The lock in the runtime folder guards the socket there, so a socket file left behind by
+// a killed instance is known to be stale and replaced. Without a runtime folder to take it
+// in (none set, or one that cannot be written), a lock beside the settings file still keeps
+// a second start from running, though it cannot raise the first.
+bool SingleInstance::ClaimLock() {
+  switch (TakeLock(runtimeFolder_)) {
+  case Lock::Held:
+    return false;
+  case Lock::Taken:
+    Listen();
+    return true;
+  case Lock::Unavailable:
+    break;
+  }
+  withoutSocket_ = true;
+  if (!settingsFolder_.isEmpty())
+    QDir().mkpath(settingsFolder_);
+  return TakeLock(settingsFolder_) != Lock::Held;
+}
+
+void SingleInstance::Listen() {
   const QString socketPath = runtimeFolder_ + "/orvalis.socket";
   QLocalServer::removeServer(socketPath);
   server_ = std::make_unique<QLocalServer>();
@@ -94,12 +120,12 @@ bool SingleInstance::ClaimSocket() {
     }
   });
   server_->listen(socketPath);
-  return true;
 }
 
 void SingleInstance::RaiseOther() {
   if (!otherOnBus_) {
-    RaiseThroughSocket();
+    if (!withoutSocket_)
+      RaiseThroughSocket();
     return;
   }
   QDBusMessage call =

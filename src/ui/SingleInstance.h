@@ -16,13 +16,15 @@ namespace orvalis {
 // org.thandry.Orvalis), and through a local socket in the user's runtime folder guarded by
 // a lock file. The bus name and the lock go with the process that holds them,
 // so neither a stale socket nor a killed first instance stops a start. With neither a bus
-// nor a runtime folder every start is a first one, as before.
+// nor a writable runtime folder, a lock file beside the settings file keeps a later start
+// from running, with no way to show the first one's window.
 class SingleInstance : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.thandry.Orvalis")
 public:
-  // runtimeFolder: $XDG_RUNTIME_DIR, empty when it is not set.
-  SingleInstance(QDBusConnection bus, QString runtimeFolder);
+  // runtimeFolder: $XDG_RUNTIME_DIR, empty when it is not set. settingsFolder: the folder
+  // of the per-user settings file (made when the lock goes there), empty when unknown.
+  SingleInstance(QDBusConnection bus, QString runtimeFolder, QString settingsFolder);
   ~SingleInstance() override;
 
   // True when this start is the first; false when another instance of the user runs.
@@ -40,13 +42,18 @@ public slots:
   Q_SCRIPTABLE void Raise();
 
 private:
+  enum class Lock { Taken, Held, Unavailable };
   [[nodiscard]] bool ClaimBus();
-  [[nodiscard]] bool ClaimSocket();
+  [[nodiscard]] bool ClaimLock();
+  [[nodiscard]] Lock TakeLock(const QString& folder);
+  void Listen();
   void RaiseThroughSocket();
 
   QDBusConnection bus_;
   QString runtimeFolder_;
-  bool otherOnBus_ = false; // the other instance answered on the bus
+  QString settingsFolder_;
+  bool withoutSocket_ = false; // the lock is beside the settings file
+  bool otherOnBus_ = false;    // the other instance answered on the bus
   bool ownsName_ = false;
   int lockFd_ = -1;
   std::unique_ptr<QLocalServer> server_;

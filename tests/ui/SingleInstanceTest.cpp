@@ -118,8 +118,8 @@ struct Rig {
         way.firstOnBus ? QString::fromStdString(bus.Address()) : "unix:path=/nonexistent/bus";
     connection =
         std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, connectionName));
-    instance = std::make_unique<SingleInstance>(*connection,
-                                                QString::fromStdString((scratch / "run").string()));
+    instance = std::make_unique<SingleInstance>(
+        *connection, QString::fromStdString((scratch / "run").string()), Settings());
     instance->onRaise = [this] { ++raises; };
     env = {"HOME=" + (scratch / "home").string(),
            "XDG_RUNTIME_DIR=" + (scratch / "run").string(),
@@ -137,6 +137,10 @@ struct Rig {
     while (raises == 0 && std::chrono::steady_clock::now() < limit)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return raises > 0;
+  }
+  // The folder of the per-user settings file that the program uses for this home.
+  QString Settings() const {
+    return QString::fromStdString((scratch / "home/.local/share/Thandry/Orvalis").string());
   }
   ~Rig() {
     instance.reset();
@@ -240,7 +244,7 @@ TEST(SingleInstance, OnlyOneClaimHoldsAtATime) {
       SingleInstance second(
           QDBusConnection::connectToBus(
               rig.onBus ? QString::fromStdString(rig.bus.Address()) : "none", other),
-          QString::fromStdString((rig.scratch / "run").string()));
+          QString::fromStdString((rig.scratch / "run").string()), rig.Settings());
       EXPECT_FALSE(second.Claim());
       if (!rig.onBus) {
         second.RaiseOther();
@@ -251,18 +255,44 @@ TEST(SingleInstance, OnlyOneClaimHoldsAtATime) {
     QDBusConnection::disconnectFromBus(other);
     // Once the first lets go, the next claim holds.
     rig.instance.reset();
-    SingleInstance next(*rig.connection, QString::fromStdString((rig.scratch / "run").string()));
+    SingleInstance next(*rig.connection, QString::fromStdString((rig.scratch / "run").string()),
+                        rig.Settings());
     EXPECT_TRUE(next.Claim());
   }
 }
 
-TEST(SingleInstance, WithNeitherBusNorRuntimeFolderEveryStartIsFirst) {
+TEST(SingleInstance, WithNeitherBusNorAnyFolderEveryStartIsFirst) {
   QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus-1");
-  SingleInstance first(none, "");
-  SingleInstance second(none, "");
+  SingleInstance first(none, "", "");
+  SingleInstance second(none, "", "");
   EXPECT_TRUE(first.Claim());
   EXPECT_TRUE(second.Claim());
   QDBusConnection::disconnectFromBus("no-bus-1");
+}
+
+// Without a bus and without a runtime folder that can be written (none set, or one that
+// is not there), a lock beside the settings file keeps a second start from running; it
+// has no way to raise the first, so it ends at once.
+TEST(SingleInstance, WithoutBusOrRuntimeFolderALockBesideTheSettingsFileHolds) {
+  for (const char* runtime : {"", "/nonexistent/run"}) {
+    SCOPED_TRACE(runtime);
+    Rig rig(kWays[1]);
+    rig.instance = std::make_unique<SingleInstance>(*rig.connection, runtime, rig.Settings());
+    ASSERT_TRUE(rig.instance->Claim());
+    EXPECT_TRUE(fs::exists(rig.Settings().toStdString() + "/orvalis.lock"));
+    std::erase_if(rig.env, [](const std::string& e) { return e.starts_with("XDG_RUNTIME_DIR="); });
+    if (*runtime != '\0')
+      rig.env.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
+    const fs::path data = rig.scratch / "game";
+    fs::create_directories(data / "COMM");
+    std::ofstream(data / "COMM/COMM_SqueeChirp.wav") << "";
+    const Finished refused = RunOrvalis({"--data-folder", data.string()}, rig.env, rig.scratch);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Orvalis is already running"), std::string::npos) << refused.err;
+    const Finished second = RunOrvalis({}, rig.env, rig.scratch);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(rig.raises, 0);
+  }
 }
 
 // While the first start still asks for the game's folder, a later start brings up that
