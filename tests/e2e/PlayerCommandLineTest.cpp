@@ -47,6 +47,8 @@ TEST(PlayerCommandLine, PrintsTheDataFolderGivenOnceChecked) {
       RunTool(ORVALIS_PLAYER, {"--print-data-folder"}, dir, NoGameNoDisplay(dir));
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err,
+            "orvalis: error: no game found: Myst III is required to use this application\n");
 }
 
 TEST(PlayerCommandLine, WrongArgumentsGiveOneErrorLineAndStatusTwo) {
