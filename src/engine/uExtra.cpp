@@ -68,17 +68,16 @@ const std::array<const char*, 2> InterludeNamesD = {"HOLO_D1", "HOLO_D2"};
 
 void SwitchSection(Engine& engine) {
   engine.SectionPhase = static_cast<uint16_t>(engine.SectionPhase ^ 1u);
-  engine.SectionCountdown = 720;
+  engine.SectionCountdown = kSectionSeconds;
   engine.SilentInterlude = 1;
   if (engine.SectionPhase == 1) {
-    engine.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(600); });
-    // Three interludes in ten play an interlude stem.
-    if (engine.InterludeKind != 0 && engine.RandomBelow(10) < 3)
+    engine.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(kSectionFadeOutTicks); });
+    if (engine.InterludeKind != 0 && engine.RandomBelow(10) < kInterludeStemsInTen)
       engine.SilentInterlude = 0;
     if (engine.AutoAdvance != 0)
       engine.Window().SetAdvancePending(1);
     else
-      engine.SectionCountdown = 200;
+      engine.SectionCountdown = kInterludeSeconds;
   }
   engine.InterludeKind = 0;
   ++engine.SectionSwitches;
@@ -91,7 +90,7 @@ template <size_t N>
 void PlayInterludeSet(Engine& engine, uint16_t kind, TStemPicker& picker,
                       std::array<StemSlot, N>& slots, const std::array<const char*, N>& names) {
   if (engine.InterludeKind == kind)
-    PickAtRandom(engine, picker, slots, 300, 600);
+    PickAtRandom(engine, picker, slots, kInterludeMinDelay, kInterludeMaxDelay);
   for (size_t i = 0; i < N; ++i) {
     if (!slots[i].IsRequested())
       continue;

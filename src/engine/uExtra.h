@@ -63,8 +63,18 @@ constexpr uint8_t InterludeVolume = 50;
 extern const std::array<const char*, 3> InterludeNamesB;
 extern const std::array<const char*, 2> InterludeNamesD;
 
-// Ends a section (fading every voice over 600 ticks into an interlude, or asking for an
-// advance) or ends an interlude; reports the switch to the engine's event sink.
+// The section switch's figures: a section lasts 720 s and an interlude 200 s; at a
+// section's end every voice fades over 600 ticks (20 s), and three interludes in ten that
+// have a set of stems play one, picked after 300 to 600 ticks.
+constexpr uint16_t kSectionSeconds = 720;
+constexpr uint16_t kInterludeSeconds = 200;
+constexpr uint16_t kSectionFadeOutTicks = 600;
+constexpr uint32_t kInterludeStemsInTen = 3;
+constexpr uint16_t kInterludeMinDelay = 300;
+constexpr uint16_t kInterludeMaxDelay = 600;
+
+// Ends a section (fading every voice over kSectionFadeOutTicks into an interlude, or asking
+// for an advance) or ends an interlude; reports the switch to the engine's event sink.
 void SwitchSection(Engine& engine);
 // Starts at most one stem of the set InterludeKind names, after its picker's delay.
 void PlayInterlude(Engine& engine);

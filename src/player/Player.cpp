@@ -8,6 +8,16 @@
 
 namespace orvalis {
 
+namespace {
+
+// Play fades the old track's voices over 2 s and starts the new one 2 s later, or 1 s
+// after the press when nothing sounds.
+constexpr uint16_t kTrackFadeOutTicks = 60;
+constexpr uint16_t kWaitAfterFadeSeconds = 2;
+constexpr uint16_t kWaitInSilenceSeconds = 1;
+
+} // namespace
+
 Player::Player(Engine& engine, TrackTable& tracks)
     : engine_(engine), tracks_(tracks), names_(DefaultTrackNames.begin(), DefaultTrackNames.end()) {
   engine_.AttachWindow(*this);
@@ -68,10 +78,10 @@ void Player::PlayButtonClick() {
   switchesAtPlay_ = engine_.SectionSwitches;
   currentTrack_ = row;
   if (!engine_.ActiveVoices.empty()) {
-    engine_.SectionCountdown = 2;
-    engine_.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(60); });
+    engine_.SectionCountdown = kWaitAfterFadeSeconds;
+    engine_.ForEachVoiceDownward([](TVoice& voice) { voice.FadeOutOnce(kTrackFadeOutTicks); });
   } else {
-    engine_.SectionCountdown = 1;
+    engine_.SectionCountdown = kWaitInSilenceSeconds;
   }
   engine_.CurrentScript = tracks_.TrackScripts(row);
   tracks_.PrepareTrackStart(row);
@@ -109,7 +119,7 @@ void Player::StopButtonClick() {
   engine_.ForEachVoiceDownward([](TVoice& voice) { voice.Stop(); });
   engine_.CurrentScript = nullptr;
   // A Stop that ends a pause restarts the clock from now, as a resume does; otherwise the
-  // next tick would count the whole pause at once, and the next track would skip its start
+  // next frame would count the whole pause at once, and the next track would skip its start
   // wait and fire its waiting pickers together.
   if (Paused()) {
     frameTimerEnabled_ = true;

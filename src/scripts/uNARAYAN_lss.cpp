@@ -82,7 +82,7 @@ void uNARAYAN_lss::SectionClock() {
     SwitchSection(e);
     return;
   }
-  e.SectionCountdown = e.SectionPhase == 0 ? 200 : 720;
+  e.SectionCountdown = e.SectionPhase == 0 ? kInterludeSeconds : kSectionSeconds;
   e.SectionPhase = static_cast<uint16_t>(e.SectionPhase ^ 1u);
 }
 

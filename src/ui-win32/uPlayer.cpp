@@ -478,7 +478,7 @@ void TPlayerForm::FormClose() {
   DestroyWindow(window_);
 }
 
-// The engine never renames a track, so a tick shows only the transport's state.
+// The engine never renames a track, so a frame shows only the transport's state.
 void TPlayerForm::EngineTick() {
   engine_.EngineTick();
   RefreshTransport();

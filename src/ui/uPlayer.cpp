@@ -326,7 +326,7 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The engine never renames a track, so a tick shows only the transport's state.
+// The engine never renames a track, so a frame shows only the transport's state.
 void TPlayerForm::EngineTick() {
   engine_.EngineTick();
   RefreshTransport();
