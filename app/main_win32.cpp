@@ -98,7 +98,7 @@ struct ComApartment {
   program.KeepNamesIn(context.Env);
 
   TForm2* about = nullptr;
-  TPlayerForm form(instance, program.engine, program.player, program.names,
+  TPlayerForm form(instance, program.player, program.names,
                    TPlayerForm::Hooks{
                        .closing = [&] { program.End(); },
                        .showAbout = [&] { about->ShowModal(form.Handle()); },

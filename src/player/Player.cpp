@@ -23,7 +23,30 @@ Player::Player(Engine& engine, TrackTable& tracks)
   engine_.AttachWindow(*this);
 }
 
+void Player::Frame() {
+  engine_.EngineTick();
+  asleep_ = EngineIdle();
+}
+
+bool Player::EngineIdle() const {
+  return currentTrack_ < 0 && !engine_.CurrentScript && engine_.ActiveVoices.empty() &&
+         advancePending_ == 0;
+}
+
+// The one EngineTick that the frames skipped while idle add up to: the clock counts its
+// ticks and seconds from where it stood, so the remainders come out as with every frame,
+// however long the idle was.
+void Player::CatchUp() {
+  if (!asleep_)
+    return;
+  asleep_ = false;
+  engine_.EngineTick();
+  if (onFramesResumed)
+    onFramesResumed();
+}
+
 void Player::SetTrackName(int32_t row, const std::string& name) {
+  CatchUp();
   if (row >= 0 && row <= LastRow())
     names_[static_cast<size_t>(row)] = name;
 }
@@ -49,6 +72,7 @@ void Player::SetNowPlayingText(const std::string& text) {
 }
 
 void Player::SelectRow(int32_t row) {
+  CatchUp();
   selectedRow_ = row >= -1 && row <= LastRow() ? row : -1;
 }
 
@@ -59,6 +83,7 @@ void Player::Repaint() {
 
 // The play event comes first, also when Play only resumes the paused row.
 void Player::PlayButtonClick() {
+  CatchUp();
   const int32_t row = selectedRow_;
   if (row < 0)
     return;
@@ -92,6 +117,7 @@ bool Player::OpeningPlays() const {
 }
 
 void Player::PauseButtonClick() {
+  CatchUp();
   engine_.ApplyNotices();
   if (!Paused()) {
     if (currentTrack_ == -1)
@@ -108,6 +134,7 @@ void Player::PauseButtonClick() {
 }
 
 void Player::StopButtonClick() {
+  CatchUp();
   engine_.ApplyNotices();
   engine_.Events().Stopped();
   // After a Stop nothing may start by itself.
@@ -131,6 +158,7 @@ void Player::StopButtonClick() {
 // A double click on the empty part of the list leaves no row to play; the track that plays
 // keeps its place, so Pause still works.
 void Player::TrackListDblClick() {
+  CatchUp();
   if (selectedRow_ < 0)
     return;
   currentTrack_ = -1;
@@ -138,6 +166,7 @@ void Player::TrackListDblClick() {
 }
 
 void Player::FormKeyDown(uint16_t& key) {
+  CatchUp();
   switch (key) {
   case kKeyEnter:
     if (selectedRow_ != currentTrack_)
@@ -205,6 +234,7 @@ void Player::LetterSearch(char letter) {
 }
 
 void Player::VolumeBarChange(int position) {
+  CatchUp();
   const int32_t clamped = std::clamp<int32_t>(position, 0, kVolumeBarMax);
   engine_.Audio().SetGlobalStreamVolume(static_cast<uint32_t>(clamped));
   if (clamped == volumePosition_)
@@ -214,6 +244,7 @@ void Player::VolumeBarChange(int position) {
 }
 
 void Player::AutoAdvanceItemClick(bool checked) {
+  CatchUp();
   SetAutoAdvanceChecked(checked);
   engine_.Events().AutoAdvanceSet(engine_.AutoAdvance);
 }

@@ -61,6 +61,14 @@ public:
   // The first row whose name equals text, ignoring letter case; -1 when none does.
   [[nodiscard]] int32_t FindRow(const std::string& text) const;
 
+  // The frame timer's event: EngineTick, after which the window asks for no frame while the
+  // engine is idle (stopped, no voice, no advance pending), since such a frame could change
+  // nothing. Every handler first runs one EngineTick that brings the clock to where the
+  // skipped frames would have left it, so the engine never learns of them.
+  void Frame();
+  // Whether the window's frame timer is to fire: it is enabled and the engine is not idle.
+  bool FramesWanted() const { return frameTimerEnabled_ && !asleep_; }
+
   bool PauseEnabled() const { return transportEnabled_; }
   bool StopEnabled() const { return transportEnabled_; }
   bool FrameTimerEnabled() const { return frameTimerEnabled_; }
@@ -72,6 +80,9 @@ public:
 
   // Called when the window is to be painted at once.
   std::function<void()> onRepaint;
+  // Called when the frames resume after an idle stretch, also from a handler after which
+  // the window refreshes nothing: its frame timer is to run again.
+  std::function<void()> onFramesResumed;
 
   // Window operations.
   int32_t CurrentTrack() const override { return currentTrack_; }
@@ -88,6 +99,8 @@ public:
 
 private:
   void LetterSearch(char letter);
+  bool EngineIdle() const;
+  void CatchUp();
   int32_t LastRow() const { return static_cast<int32_t>(names_.size()) - 1; }
 
   Engine& engine_;
@@ -97,6 +110,7 @@ private:
   std::string nowPlaying_;
   bool transportEnabled_ = false; // Pause and Stop
   bool frameTimerEnabled_ = true;
+  bool asleep_ = false; // the last frame found the engine idle; no frame ran since
   int32_t currentTrack_ = -1;
   uint8_t advancePending_ = 0;
   int32_t volumePosition_ = kVolumeBarMax; // as last set and reported; the bar starts full

@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/uVariables.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
 #include "ui-win32/DpiScale.h"
@@ -110,10 +109,9 @@ bool PlayerKey(WPARAM key) {
 
 } // namespace
 
-TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names,
-                         Hooks hooks)
-    : instance_(instance), engine_(engine), player_(player), names_(names),
-      hooks_(std::move(hooks)), media_(player) {
+TPlayerForm::TPlayerForm(HINSTANCE instance, Player& player, TrackNames& names, Hooks hooks)
+    : instance_(instance), player_(player), names_(names), hooks_(std::move(hooks)),
+      media_(player) {
   WNDCLASSEXW kind{};
   kind.cbSize = sizeof kind;
   kind.lpfnWndProc = WindowProc;
@@ -134,6 +132,7 @@ TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, Tra
 
 TPlayerForm::~TPlayerForm() {
   player_.onRepaint = nullptr;
+  player_.onFramesResumed = nullptr;
   timer_.reset();
   if (IsWindow(window_))
     DestroyWindow(window_);
@@ -198,6 +197,7 @@ void TPlayerForm::WireEvents() {
     Refresh();
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   };
+  player_.onFramesResumed = [this] { RunFrameTimer(); };
 }
 
 void TPlayerForm::LayOutControls() {
@@ -480,7 +480,7 @@ void TPlayerForm::FormClose() {
 
 // The engine never renames a track, so a frame shows only the transport's state.
 void TPlayerForm::EngineTick() {
-  engine_.EngineTick();
+  player_.Frame();
   RefreshTransport();
 }
 
@@ -507,10 +507,14 @@ void TPlayerForm::RefreshTransport() {
   }
   EnableWindow(PauseButton, player_.PauseEnabled());
   EnableWindow(StopButton, player_.StopEnabled());
-  if (timer_)
-    timer_->SetEnabled(player_.FrameTimerEnabled());
+  RunFrameTimer();
   if ((media_.TakeChanges() & (mcStatus | mcCanGoNext | mcCanGoPrevious)) != 0)
     thumbBar_->Show(media_.State());
+}
+
+void TPlayerForm::RunFrameTimer() {
+  if (timer_)
+    timer_->SetEnabled(player_.FramesWanted());
 }
 
 // A media key, by its command or its hot key; false when it is none of them.

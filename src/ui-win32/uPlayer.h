@@ -12,7 +12,6 @@
 
 namespace orvalis {
 
-class Engine;
 class FrameTimer;
 class Player;
 class ThumbBar;
@@ -36,7 +35,7 @@ public:
     std::function<bool()> soundDevice = {};
   };
 
-  TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
+  TPlayerForm(HINSTANCE instance, Player& player, TrackNames& names, Hooks hooks);
   ~TPlayerForm();
   TPlayerForm(const TPlayerForm&) = delete;
   TPlayerForm& operator=(const TPlayerForm&) = delete;
@@ -82,9 +81,9 @@ private:
   // Shows the player's state in the controls: the names, then the transport.
   void Refresh();
   void RefreshTransport();
+  void RunFrameTimer();
 
   HINSTANCE instance_;
-  Engine& engine_;
   Player& player_;
   TrackNames& names_;
   Hooks hooks_;

@@ -150,6 +150,7 @@ TPlayerForm::TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hook
 
 TPlayerForm::~TPlayerForm() {
   player_.onRepaint = nullptr;
+  player_.onFramesResumed = nullptr;
 }
 
 void TPlayerForm::BuildControls() {
@@ -242,6 +243,7 @@ void TPlayerForm::WireEvents() {
     Refresh();
     repaint();
   };
+  player_.onFramesResumed = [this] { RunFrameTimer(); };
 }
 
 void TPlayerForm::LayOutControls() {
@@ -328,7 +330,7 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
 
 // The engine never renames a track, so a frame shows only the transport's state.
 void TPlayerForm::EngineTick() {
-  engine_.EngineTick();
+  player_.Frame();
   RefreshTransport();
   StemsView->FrameShown();
 }
@@ -342,6 +344,7 @@ void TPlayerForm::ShowStems(bool shown) {
   } else if (!shown) {
     StemsView->hide();
   }
+  RefreshTransport();
 }
 
 void TPlayerForm::ShowStemsItemClick(bool checked) {
@@ -389,7 +392,7 @@ void TPlayerForm::RefreshTransport() {
   PauseButton->setEnabled(player_.PauseEnabled());
   PauseButton->setChecked(player_.Paused());
   StopButton->setEnabled(player_.StopEnabled());
-  Timer->SetEnabled(player_.FrameTimerEnabled());
+  RunFrameTimer();
   if (VolumeBar->value() != player_.VolumePosition()) {
     // The player has the new volume already; the bar only shows it.
     const QSignalBlocker quiet(VolumeBar);
@@ -397,6 +400,12 @@ void TPlayerForm::RefreshTransport() {
     VolumeBar->setToolTip(VolumeTip(player_.VolumePosition()));
   }
   emit StateShown();
+}
+
+// While the stems view is open its frames go on: a missing stem shows for a second.
+void TPlayerForm::RunFrameTimer() {
+  Timer->SetEnabled(player_.FramesWanted() ||
+                    (player_.FrameTimerEnabled() && StemsView->Watching()));
 }
 
 int TPlayerForm::RowAt(const QPoint& position) const {

@@ -82,6 +82,7 @@ public:
   // volume. Every event ends here, so StateShown follows every change of the player.
   void Refresh();
   void RefreshTransport();
+  void RunFrameTimer();
 
 signals:
   void StateShown();

@@ -14,6 +14,8 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <functional>
+#include <vector>
 
 #include "Patience.h"
 #include "TrackHarness.h"
@@ -152,6 +154,34 @@ TEST_F(PlayerFormTest, PauseShowsPressedWhilePaused) {
   EXPECT_FALSE(form.PauseButton->isChecked());
   form.PauseButton->click(); // stopped: nothing to pause
   EXPECT_FALSE(form.PauseButton->isChecked());
+}
+
+// Stopped, the first frame finds nothing that could change and the timer sleeps; the model's
+// frame timer stays enabled. Every handler wakes it, also those after which the window
+// refreshes nothing, and the open stems view keeps it running.
+TEST_F(PlayerFormTest, TheFrameTimerSleepsWhileStoppedAndWakesForEveryHandler) {
+  const std::vector<std::function<void()>> handlers = {
+      [this] { form.PlayButton->click(); }, // nothing selected: nothing plays
+      [this] { form.VolumeBar->setValue(5000); },
+      [this] { form.AutoAdvanceItem->trigger(); },
+      [this] { Key(Qt::Key_Down); },
+  };
+  for (size_t i = 0; i < handlers.size(); ++i) {
+    SCOPED_TRACE("handler " + std::to_string(i));
+    const auto& handler = handlers[i];
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer->Enabled(), 600'000);
+    EXPECT_TRUE(h.player.FrameTimerEnabled());
+    handler();
+    EXPECT_TRUE(form.Timer->Enabled());
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!form.Timer->Enabled(), 600'000);
+  form.ShowStems(true);
+  EXPECT_TRUE(form.Timer->Enabled());
+  form.ShowStems(false);
+  EXPECT_FALSE(form.Timer->Enabled());
+  h.player.SelectRow(3);
+  form.PlayButton->click();
+  EXPECT_TRUE(form.Timer->Enabled());
 }
 
 TEST_F(PlayerFormTest, ButtonsAndTheWindowSayWhatTheyAre) {
