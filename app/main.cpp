@@ -88,6 +88,7 @@ void TellFolderRefused(const std::string& message) {
           .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
       });
   form.show();
+  audio->WatchDevice([&form] { form.SoundDeviceChanged(); });
   program.Start();
   form.FormCreate();
   form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
@@ -97,6 +98,9 @@ void TellFolderRefused(const std::string& message) {
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
   const CloseOnSignals closeOnSignals(&form);
   const int status = app.exec();
+  // Quit ends without the window's close: the output, whose watcher calls the window, goes
+  // first.
+  audio->Free();
 
   if (auto error = SaveSource(context, *location))
     std::cerr << "orvalis: " << *error << "\n";

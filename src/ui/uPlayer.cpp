@@ -13,7 +13,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -53,7 +52,6 @@ constexpr int kVolumePage = 1000;
 
 constexpr const char* kTitle = "Orvalis";
 constexpr const char* kSilentTitle = "Orvalis (no sound device)";
-constexpr int kSoundDeviceCheckMs = 500;
 
 // Rows of the track list are 13 pixels high.
 class RowHeightDelegate : public QStyledItemDelegate {
@@ -167,7 +165,6 @@ void TPlayerForm::BuildControls() {
   VolumeBar->setObjectName("VolumeBar");
   VolumeBar->setAccessibleName("Volume");
   Timer = new FrameTimer([this] { EngineTick(); }, this);
-  soundDeviceCheck_ = new QTimer(this);
 
   FileMenu = menuBar()->addMenu("&File");
   ExportItem = FileMenu->addAction("&Export...");
@@ -233,7 +230,6 @@ void TPlayerForm::WireEvents() {
     if (!showingSelection_)
       player_.SelectRow(ShownSelection());
   });
-  connect(soundDeviceCheck_, &QTimer::timeout, this, &TPlayerForm::ShowSoundDevice);
   TrackList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TrackList, &QWidget::customContextMenuRequested, this, &TPlayerForm::ShowTrackMenu);
   centralWidget()->installEventFilter(this);
@@ -281,12 +277,20 @@ void TPlayerForm::LayOutControls() {
 void TPlayerForm::FormCreate() {
   Timer->SetEnabled(true);
   Refresh(); // Pause and Stop greyed
-  if (hooks_.soundDevice) {
+  if (hooks_.soundDevice)
     ShowSoundDevice();
-    soundDeviceCheck_->start(kSoundDeviceCheckMs);
-  }
   TrackList->setFocus();
   activateWindow();
+}
+
+void TPlayerForm::SoundDeviceChanged() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (hooks_.soundDevice)
+          ShowSoundDevice();
+      },
+      Qt::QueuedConnection);
 }
 
 // The title says so while the music plays on no device, and the terminal once each time
@@ -324,7 +328,6 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
     return;
   }
   Timer->SetEnabled(false);
-  soundDeviceCheck_->stop();
   event->accept();
 }
 

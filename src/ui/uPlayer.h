@@ -11,7 +11,6 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QSlider;
-class QTimer;
 class QToolButton;
 
 namespace orvalis {
@@ -38,6 +37,7 @@ public:
     std::function<void()> quit = {};
     std::function<void(const std::string&)> showError = {}; // a message box unless set
     // Whether the music reaches a sound device; unset, the title never says otherwise.
+    // Read at FormCreate and again at each SoundDeviceChanged.
     std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
     std::function<std::optional<std::string>(bool)> saveShowStems = {};
@@ -48,9 +48,12 @@ public:
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
   ~TPlayerForm() override;
 
-  // Starts the frame timer and the watch on the sound device, once the engine's clock and
-  // audio output run.
+  // Starts the frame timer and shows whether a sound device plays, once the engine's clock
+  // and audio output run.
   void FormCreate();
+  // The sound device came or went; callable from any thread. The title follows on the UI
+  // thread, so the window never asks the device itself.
+  void SoundDeviceChanged();
 
   // The controls, under the names the rest of the program and the tests use.
   QToolButton* PlayButton = nullptr;
@@ -113,8 +116,7 @@ private:
   Hooks hooks_;
   std::string shownCaption_;
   bool showingSelection_ = false; // the list's selection is being set from the player's
-  QTimer* soundDeviceCheck_ = nullptr;
-  bool onSoundDevice_ = true; // as the title shows it
+  bool onSoundDevice_ = true;     // as the title shows it
 };
 
 } // namespace orvalis

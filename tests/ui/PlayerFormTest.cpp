@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "Patience.h"
@@ -214,9 +215,11 @@ TEST_F(PlayerFormTest, TheSmallestWindowKeepsTheMenuTheButtonsAndTheVolumeBar) {
 TEST_F(PlayerFormTest, TheTitleSaysWhenNoSoundDeviceIsOpen) {
   EXPECT_EQ(form.windowTitle(), "Orvalis");
   onDevice = false;
+  form.SoundDeviceChanged();
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis (no sound device)"; },
                               kPatienceMs));
   onDevice = true;
+  std::thread([&] { form.SoundDeviceChanged(); }).join(); // the audio layer's watcher
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.windowTitle() == "Orvalis"; }, kPatienceMs));
 }
 
