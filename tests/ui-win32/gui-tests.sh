@@ -201,14 +201,23 @@ check grep -q 'LEIS_SAAV2=Ocean song' "$names"
 xdotool mousemove "$x" $((y + 13)) mousemove "$x" "$y"
 check driver expect hint=LEIS_SAAV2
 
+step "stopped, the frame timer sleeps"
+# After the last handler one frame finds nothing to do; a queued event may make one more.
+a=$(driver frames)
+sleep 1
+b=$(driver frames)
+check test "$b" -le $((a + 2))
+
 step "About box, with the frame timer running while it is open"
+key Return
 key alt+h a
 check driver about-open
 a=$(driver frames)
 check frames_grow "$a"
 shot about
 check driver about 96
-check driver expect caption=
+check driver click stop
+check driver expect caption= pause=0 stop=0
 
 step "restore the default name through the popup menu"
 xdotool mousemove "$x" "$y" click 3
