@@ -16,8 +16,8 @@ rules=(
   "detection|platform"
   "imaging|platform"
 )
-# Folders whose sources may include Qt.
-qt_folders=(src/ui app tests/ui)
+# Folders whose sources may include Qt (the window bench measures a bare Qt window).
+qt_folders=(src/ui app tests/ui bench/window)
 
 status=0
 allowed() { # allowed INCLUDE OWN ALLOWED...

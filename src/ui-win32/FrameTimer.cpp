@@ -42,9 +42,10 @@ int64_t GridPoint(int64_t origin, int64_t frequency, int64_t k) {
 FrameTimer::FrameTimer(HWND window, UINT message) : window_(window), message_(message) {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
   if (timer_ == nullptr) {
-    // Before Windows 10 1803: a plain waitable timer, with the system timer at 1 ms.
+    // Before Windows 10 1803: a plain waitable timer, with the system timer at 1 ms while
+    // the frames run.
     timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    lowResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    lowResolution_ = true;
   }
   wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (timer_ == nullptr || wake_ == nullptr)
@@ -58,8 +59,6 @@ FrameTimer::~FrameTimer() {
   thread_.join();
   CloseHandle(wake_);
   CloseHandle(timer_);
-  if (lowResolution_)
-    timeEndPeriod(1);
 }
 
 void FrameTimer::SetEnabled(bool enabled) {
@@ -85,7 +84,9 @@ void FrameTimer::Run() {
       WaitForSingleObject(wake_, INFINITE);
       continue;
     }
-    // A new grid starts with every enabling: the first event comes one frame later.
+    // A new grid starts with every enabling: the first event comes one frame later. The
+    // system timer is raised only for as long as the frames run, never while asleep.
+    const bool raised = lowResolution_ && timeBeginPeriod(1) == TIMERR_NOERROR;
     const int64_t origin = Counter();
     int64_t k = 1;
     int64_t postedAt = origin;
@@ -111,6 +112,8 @@ void FrameTimer::Run() {
       }
     }
     CancelWaitableTimer(timer_);
+    if (raised)
+      timeEndPeriod(1);
   }
 }
 

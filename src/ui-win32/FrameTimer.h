@@ -13,7 +13,8 @@ namespace orvalis {
 // resolution wakes a small thread of its own at each point, which only posts `message` to
 // the window; the event itself then runs on the UI thread when that message is dispatched,
 // so it runs between messages, in the window's own loop as in every modal loop (dialog
-// boxes, message boxes, menus, moving the window). One event is queued at a time.
+// boxes, message boxes, menus, moving the window). One event is queued at a time. Disabled,
+// the thread sleeps on an event with no timer set, until SetEnabled wakes it.
 class FrameTimer {
 public:
   FrameTimer(HWND window, UINT message);
@@ -36,7 +37,7 @@ private:
   UINT message_;
   HANDLE timer_ = nullptr;
   HANDLE wake_ = nullptr;
-  bool lowResolution_ = false; // the system timer's period was raised to 1 ms instead
+  bool lowResolution_ = false; // a plain timer: the system timer is raised to 1 ms instead
   std::atomic<bool> enabled_{false};
   std::atomic<bool> queued_{false};
   std::atomic<bool> quit_{false};
