@@ -48,7 +48,7 @@ struct ScriptRun {
   }
 
   TrackHarness h;
-  TrackNames names{h.player};
+  TrackNames& names = h.program.names;
   bool skipIdle;
   int64_t ticks = 0;
 };
