@@ -5,6 +5,7 @@
 // macros for that reason.
 
 // Resources: the pictures at their designed size, then at 1.5 and 2 times it.
+#define IDI_ORVALIS 1 // the program's icon: the first, which the shell shows
 #define IDB_PLAY_GLYPH 400
 #define IDB_PAUSE_GLYPH 401
 #define IDB_STOP_GLYPH 402

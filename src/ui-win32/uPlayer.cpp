@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -36,6 +37,12 @@ constexpr const wchar_t* kSilentTitle = L"Orvalis (no sound device)";
 constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kButtonSubclass = 2;
 constexpr UINT_PTR kVolumeSubclass = 3;
+
+// The volume bar's steps, of its range 0..10000, as the Linux window has them: an arrow key
+// or a wheel notch 2%, a click on the groove or Page Up/Down 10%; Up, Right and Page Up
+// raise the volume.
+constexpr int kVolumeStep = 200;
+constexpr int kVolumePage = 1000;
 
 // Where each control sits in the designed client area; the caption and the list keep their
 // distance to the right edge, the list also to the bottom.
@@ -139,6 +146,9 @@ TPlayerForm::~TPlayerForm() {
   for (HBITMAP glyph : glyphs_)
     if (glyph != nullptr)
       DeleteObject(glyph);
+  for (HICON icon : icons_)
+    if (icon != nullptr)
+      DestroyIcon(icon);
   if (font_ != nullptr)
     DeleteObject(font_);
 }
@@ -161,9 +171,10 @@ void TPlayerForm::BuildControls() {
   VolumeBar = MakeControl(window_, instance_, TRACKBAR_CLASSW,
                           WS_TABSTOP | TBS_HORZ | TBS_NOTICKS | TBS_BOTH, 0, IDC_VOLUME_BAR);
   accessibleNames_.Name(VolumeBar, L"Volume"); // a track bar has no text of its own
-  hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+  for (HWND* tip : {&hint_, &volumeTip_})
+    *tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
 
   MainMenu = CreateMenu();
   HMENU file = CreatePopupMenu();
@@ -187,6 +198,8 @@ void TPlayerForm::WireEvents() {
   tool.uId = reinterpret_cast<UINT_PTR>(TrackList);
   tool.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.uId = reinterpret_cast<UINT_PTR>(VolumeBar); // says the volume, kept by VolumeMoved
+  SendMessageW(volumeTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   // The buttons, the menus and the volume bar report to WindowProc; the list's keys, presses
   // and pointer moves are taken before the list's own handling.
   SetWindowSubclass(TrackList, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
@@ -220,12 +233,11 @@ void TPlayerForm::LayOutControls() {
 
   SendMessageW(VolumeBar, TBM_SETRANGEMIN, FALSE, 0);
   SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, 10000);
-  SendMessageW(VolumeBar, TBM_SETLINESIZE, 0, 1);
-  SendMessageW(VolumeBar, TBM_SETPAGESIZE, 0, 2);
+  SendMessageW(VolumeBar, TBM_SETLINESIZE, 0, kVolumeStep);
+  SendMessageW(VolumeBar, TBM_SETPAGESIZE, 0, kVolumePage);
   SendMessageW(VolumeBar, TBM_SETPOS, TRUE, 10000);
   // A position set by code passes through the volume handler, as every change does.
-  lastVolume_ = 10000;
-  player_.VolumeBarChange(10000);
+  VolumeMoved();
 
   SendMessageW(TrackList, WM_SETREDRAW, FALSE, 0);
   SendMessageW(TrackList, LB_RESETCONTENT, 0, 0);
@@ -260,7 +272,8 @@ void TPlayerForm::ShowSoundDevice() {
   SetWindowTextW(window_, onDevice ? kTitle : kSilentTitle);
 }
 
-// The font, the glyphs and the row height at the window's dpi, and every control in its place.
+// The font, the glyphs, the program's icon and the row height at the window's dpi, and every
+// control in its place.
 void TPlayerForm::ApplyDpi() {
   const HFONT font = ProgramFont(dpi_);
   for (HWND control :
@@ -276,6 +289,21 @@ void TPlayerForm::ApplyDpi() {
     glyphs_[i] = static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(kGlyphIds[PictureScaleIndex(dpi_)][i]), IMAGE_BITMAP,
                    0, 0, LR_MONOCHROME));
+  }
+
+  // The caption's and the taskbar's icon, of the sizes the system shows at 96 dpi scaled.
+  constexpr struct {
+    WPARAM kind;
+    int size;
+  } kIcons[] = {{ICON_SMALL, 16}, {ICON_BIG, 32}};
+  for (int i = 0; i < 2; ++i) {
+    const int size = Scaled(kIcons[i].size, dpi_);
+    const auto icon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_ORVALIS), IMAGE_ICON, size, size, 0));
+    SendMessageW(window_, WM_SETICON, kIcons[i].kind, reinterpret_cast<LPARAM>(icon));
+    if (icons_[i] != nullptr)
+      DestroyIcon(icons_[i]);
+    icons_[i] = icon;
   }
 
   SendMessageW(TrackList, LB_SETITEMHEIGHT, 0, Scaled(kRowHeight, dpi_));
@@ -319,13 +347,8 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     OnCommand(LOWORD(w), HIWORD(w));
     return 0;
   case WM_HSCROLL:
-    if (reinterpret_cast<HWND>(l) == VolumeBar) {
-      const int position = static_cast<int>(SendMessageW(VolumeBar, TBM_GETPOS, 0, 0));
-      if (position != lastVolume_) {
-        lastVolume_ = position;
-        player_.VolumeBarChange(position);
-      }
-    }
+    if (reinterpret_cast<HWND>(l) == VolumeBar)
+      VolumeMoved();
     return 0;
   case WM_DRAWITEM:
     DrawToolButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
@@ -593,6 +616,12 @@ LRESULT TPlayerForm::OnListMessage(UINT message, WPARAM w, LPARAM l) {
   case WM_CONTEXTMENU:
     ShowTrackMenu(l);
     return 0;
+  case WM_MOUSEWHEEL: { // the wheel turns what is under the pointer, the volume bar too
+    const POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+    if (WindowFromPoint(at) == VolumeBar && VolumeInput(message, w))
+      return 0;
+    break;
+  }
   case WM_MOUSEMOVE:
     if (auto hint = names_.MouseMove(RowAt(l))) {
       SendMessageW(hint_, TTM_POP, 0, 0);
@@ -614,10 +643,63 @@ LRESULT TPlayerForm::OnListMessage(UINT message, WPARAM w, LPARAM l) {
   return DefSubclassProc(TrackList, message, w, l);
 }
 
+// The volume bar's position reaches the player, and its tooltip, when it changed.
+void TPlayerForm::VolumeMoved() {
+  const int position = static_cast<int>(SendMessageW(VolumeBar, TBM_GETPOS, 0, 0));
+  if (position == lastVolume_)
+    return;
+  lastVolume_ = position;
+  player_.VolumeBarChange(position);
+  const std::wstring text = L"Volume " + std::to_wstring((position + 50) / 100) + L"%";
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(VolumeBar);
+  tool.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(volumeTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Moves the volume bar by a number of steps (negative: down), as its own keys do.
+void TPlayerForm::MoveVolume(int by) {
+  const int position = static_cast<int>(SendMessageW(VolumeBar, TBM_GETPOS, 0, 0));
+  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, std::clamp(position + by, 0, 10000));
+  VolumeMoved();
+}
+
+// The volume bar's keys and wheel as the Linux window has them: Up and Page Up raise it,
+// Down and Page Down lower it, a wheel notch moves it one step.
+bool TPlayerForm::VolumeInput(UINT message, WPARAM w) {
+  if (message == WM_MOUSEWHEEL) {
+    wheel_ += GET_WHEEL_DELTA_WPARAM(w);
+    const int notches = wheel_ / WHEEL_DELTA;
+    wheel_ -= notches * WHEEL_DELTA;
+    MoveVolume(notches * kVolumeStep);
+    return true;
+  }
+  if (message != WM_KEYDOWN)
+    return false;
+  constexpr struct {
+    WPARAM key;
+    int by;
+  } kKeys[] = {{VK_UP, kVolumeStep},
+               {VK_DOWN, -kVolumeStep},
+               {VK_PRIOR, kVolumePage},
+               {VK_NEXT, -kVolumePage}};
+  for (const auto& key : kKeys)
+    if (key.key == w) {
+      MoveVolume(key.by);
+      return true;
+    }
+  return false;
+}
+
 // The tool buttons never keep the focus; the volume bar passes Tab back to the list.
 LRESULT CALLBACK TPlayerForm::KeepFocusProc(HWND control, UINT message, WPARAM w, LPARAM l,
                                             UINT_PTR id, DWORD_PTR self) {
   auto* form = reinterpret_cast<TPlayerForm*>(self);
+  if (id == kVolumeSubclass &&
+      Guarded<bool>(control, true, [&] { return form->VolumeInput(message, w); }))
+    return 0;
   if (id == kButtonSubclass && message == WM_SETFOCUS) {
     const HWND previous = reinterpret_cast<HWND>(w);
     SetFocus(previous != nullptr && IsWindow(previous) ? previous : form->TrackList);

@@ -76,6 +76,9 @@ private:
   void ShowSoundDevice();
   bool MediaCommand(short appCommand, int hotKey);
   void RenameItemClick();
+  void VolumeMoved();
+  void MoveVolume(int by);
+  bool VolumeInput(UINT message, WPARAM w);
   int RowAt(LPARAM where) const;
 
   // Shows the player's state in the controls: the names, then the transport.
@@ -95,16 +98,19 @@ private:
   HWND TrackList = nullptr;
   HWND NowPlayingLabel = nullptr;
   HWND VolumeBar = nullptr;
-  HWND hint_ = nullptr; // the track list's tooltip
+  HWND hint_ = nullptr;      // the track list's tooltip
+  HWND volumeTip_ = nullptr; // the volume bar's, which says the volume
   AccessibleNames accessibleNames_;
   HMENU MainMenu = nullptr;
   int dpi_ = 96;
   HFONT font_ = nullptr;
   HBITMAP glyphs_[3] = {};
+  HICON icons_[2] = {};               // the program's icon, small and large, at the window's dpi
   std::unique_ptr<FrameTimer> timer_; // made by FormCreate
   MediaControls media_;               // the media keys and the taskbar's buttons
   std::unique_ptr<ThumbBar> thumbBar_;
   int lastVolume_ = -1;
+  int wheel_ = 0; // of the wheel's turn on the volume bar, what is not yet a step
 
   std::vector<std::string> shownNames_;
   std::string shownCaption_;

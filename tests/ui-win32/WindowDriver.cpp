@@ -12,6 +12,7 @@
 //   state                    prints the state
 //   click play|pause|stop    presses a button (BM_CLICK)
 //   rowpoint N               prints the screen point in the middle of row N
+//   volumepoint              prints the screen point in the middle of the volume bar
 //   rename NAME              fills and confirms the open rename box (checks its texts)
 //   about [DPI]              the About box is open: its layout at DPI as for layout, every
 //                            line of its text and its buttons' captions uncut, a drawn
@@ -26,6 +27,8 @@
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
 //   close                    closes the main window as its close button does
+//   program EXE VERSION      the program file's version resource names VERSION, and its icon
+//                            (the first) holds pictures of 16 to 256 pixels
 
 #include <windows.h>
 
@@ -659,6 +662,61 @@ int Smallest() {
   return failures == 0 ? 0 : 1;
 }
 
+// The version resource and the icon of a program file, read as the shell reads them.
+int Program(const std::wstring& path, const std::string& version) {
+  int failures = 0;
+  DWORD ignored = 0;
+  std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+  const bool read =
+      !info.empty() &&
+      GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) != FALSE;
+  failures += Check(read, "the program has a version resource");
+  if (read) {
+    for (const wchar_t* key : {L"\\StringFileInfo\\040904B0\\FileVersion",
+                               L"\\StringFileInfo\\040904B0\\ProductVersion"}) {
+      void* value = nullptr;
+      UINT length = 0;
+      const std::string text = VerQueryValueW(info.data(), key, &value, &length) && length > 0
+                                   ? Narrow(static_cast<const wchar_t*>(value))
+                                   : "";
+      failures += Check(text == version, Narrow(key) + " " + text + " (want " + version + ")");
+    }
+    void* fixed = nullptr;
+    UINT length = 0;
+    int parts[3] = {};
+    std::sscanf(version.c_str(), "%d.%d.%d", &parts[0], &parts[1], &parts[2]);
+    const bool found = VerQueryValueW(info.data(), L"\\", &fixed, &length) && fixed != nullptr;
+    const auto* numbers = static_cast<const VS_FIXEDFILEINFO*>(fixed);
+    failures += Check(found && HIWORD(numbers->dwFileVersionMS) == parts[0] &&
+                          LOWORD(numbers->dwFileVersionMS) == parts[1] &&
+                          HIWORD(numbers->dwFileVersionLS) == parts[2],
+                      "the file's version numbers are " + version);
+  }
+  // The first icon's pictures, from the program's icon directory.
+  const HMODULE program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  std::vector<int> sizes;
+  if (program != nullptr) {
+    const HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(IDI_ORVALIS), RT_GROUP_ICON);
+    const HGLOBAL loaded = group != nullptr ? LoadResource(program, group) : nullptr;
+    const auto* bytes =
+        loaded != nullptr ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const DWORD size = group != nullptr ? SizeofResource(program, group) : 0;
+    constexpr DWORD kHeader = 6, kEntry = 14;
+    const DWORD count = bytes != nullptr && size >= kHeader ? bytes[4] | (bytes[5] << 8) : 0;
+    for (DWORD i = 0; i < count && kHeader + (i + 1) * kEntry <= size; ++i) {
+      const BYTE width = bytes[kHeader + i * kEntry];
+      sizes.push_back(width == 0 ? 256 : width);
+    }
+    FreeLibrary(program);
+  }
+  std::string listed;
+  for (int size : sizes)
+    listed += std::to_string(size) + " ";
+  const std::vector<int> wanted = {16, 20, 24, 32, 40, 48, 64, 96, 128, 256};
+  failures += Check(sizes == wanted, "the icon's pictures: " + listed);
+  return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -704,6 +762,15 @@ int main(int argc, char** argv) {
                  reinterpret_cast<LPARAM>(&row));
     POINT middle{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
     ClientToScreen(list, &middle);
+    std::printf("%ld %ld\n", middle.x, middle.y);
+    return 0;
+  }
+  if (command == "volumepoint") {
+    const HWND volume = Control(IDC_VOLUME_BAR);
+    RECT area;
+    GetClientRect(volume, &area);
+    POINT middle{area.right / 2, area.bottom / 2};
+    ClientToScreen(volume, &middle);
     std::printf("%ld %ld\n", middle.x, middle.y);
     return 0;
   }
@@ -753,5 +820,7 @@ int main(int argc, char** argv) {
     PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
     return 0;
   }
+  if (command == "program" && argc == 4)
+    return Program(Widen(argv[2]), argv[3]);
   return 2;
 }

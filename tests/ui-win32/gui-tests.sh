@@ -115,6 +115,10 @@ echo "start-up to window: $(((shown - started) / 1000000)) ms" | tee "$out/measu
 sleep 1
 shot main
 
+step "the program's version and icon"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+check driver program "$(winepath -w "$exe" 2>/dev/null)" "$version"
+
 step "layout"
 check driver layout 96
 check driver smallest
@@ -146,14 +150,35 @@ check driver expect selected=8
 key z
 check driver expect selected=8
 
-step "Tab moves between the list and the volume bar"
+step "Tab moves between the list and the volume bar, whose keys step as the Linux window's"
 check driver expect focus=list volume=10000
 key Tab
 check driver expect focus=volume
 key Home
 check driver expect volume=0 selected=8
+key Page_Up
+check driver expect volume=1000
+key Up Up
+check driver expect volume=1400
+key Down
+check driver expect volume=1200
+key Right
+check driver expect volume=1400
+key Left Page_Down
+check driver expect volume=200
+key Page_Down
+check driver expect volume=0
 key End Tab
 check driver expect focus=list volume=10000 selected=8
+
+step "the wheel over the volume bar moves it a step a notch; its tooltip says the volume"
+read -r vx vy < <(driver volumepoint)
+xdotool mousemove "$vx" "$vy" click 5 click 5
+check driver expect volume=9600 focus=list selected=8
+xdotool click 4
+check driver expect volume=9800 "hint=Volume 98%"
+xdotool click 4 mousemove 0 0
+check driver expect volume=10000
 
 step "pause stops the frame timer, resume starts it"
 key space
