@@ -31,10 +31,10 @@ StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,
   if (line.version)
     return Ending(start, 0, std::string("orvalis ") + ORVALIS_VERSION + "\n", {});
   if (line.dataFolder) {
-    const DataFolderArgument given = ValidateDataFolderArgument(*line.dataFolder);
-    if (!given.error.empty())
-      return Error(start, given.error);
-    start.given = given.location;
+    const Result<DataLocation> given = ValidateDataFolderArgument(*line.dataFolder);
+    if (!given)
+      return Error(start, given.Error());
+    start.given = *given;
   }
   if (!line.printDataFolder)
     return start;

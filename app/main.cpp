@@ -102,8 +102,8 @@ void TellFolderRefused(const std::string& message) {
   // first.
   audio->Free();
 
-  if (auto error = SaveSource(context, *location))
-    std::cerr << "orvalis: " << *error << "\n";
+  if (const Status saved = SaveSource(context, *location); !saved)
+    std::cerr << "orvalis: " << saved.Error() << "\n";
   return status;
 }
 

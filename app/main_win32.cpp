@@ -119,8 +119,8 @@ struct ComApartment {
     DispatchMessageW(&message);
   }
 
-  if (auto error = SaveSource(context, *location))
-    Message(*error);
+  if (const Status saved = SaveSource(context, *location); !saved)
+    Message(saved.Error());
   return static_cast<int>(message.wParam);
 }
 

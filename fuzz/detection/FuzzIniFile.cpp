@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   orvalis::IniFile ini("unused");
-  const bool exact = !ini.LoadText(bytes);
+  const bool exact = ini.LoadText(bytes).Ok();
   if (exact && ini.FileBytes() != std::string(bytes))
     __builtin_trap();
   (void)ini.Get("config", "source");
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ini.Set("Tracks", "End Credits", "The end");
   ini.Remove("Tracks", "MENU");
   const std::optional<std::string> written = ini.FileBytes();
-  if (!written || ini.LoadText(*written))
+  if (!written || !ini.LoadText(*written))
     __builtin_trap();
   if (ini.Get("config", "source") != "/games/M3DATA/" ||
       ini.Get("Tracks", "End Credits") != "The end" || ini.Get("Tracks", "MENU"))

@@ -65,7 +65,7 @@ std::string GameSearch::ReadSavedSource() {
   if (path.empty())
     return {};
   IniFile settings(path);
-  if (const std::optional<std::string> error = settings.Load())
+  if (!settings.Load())
     return {}; // an unreadable settings file remembers nothing
   const std::string source = settings.Get("config", "source").value_or(std::string());
   return source.empty() ? std::string() : IfProbed(source);

@@ -91,10 +91,10 @@ FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext&
   return BrowseForDataFolder(pick, refused);
 }
 
-DataFolderArgument ValidateDataFolderArgument(const std::string& argument) {
+Result<DataLocation> ValidateDataFolderArgument(const std::string& argument) {
   const std::string folder = FolderAsTyped(argument);
   if (folder.empty())
-    return {{}, "no data folder given"};
+    return Failure{"no data folder given"};
   std::error_code error;
   const fs::path absolute = fs::absolute(PathFromUtf8(folder), error);
   const std::string path = Normalized(Utf8FromPath(absolute));
@@ -102,9 +102,9 @@ DataFolderArgument ValidateDataFolderArgument(const std::string& argument) {
   if (!error && !fs::is_directory(status))
     error = std::make_error_code(std::errc::not_a_directory);
   if (IsMissing(error))
-    return {{}, "data folder " + folder + " does not exist or is not a folder"};
+    return Failure{"data folder " + folder + " does not exist or is not a folder"};
   if (error)
-    return {{}, "data folder " + folder + " cannot be read: " + error.message()};
+    return Failure{"data folder " + folder + " cannot be read: " + error.message()};
   PathLookup files;
   std::optional<std::string> data = ProbedFolder(files, path, {});
   if (!data)
@@ -112,26 +112,24 @@ DataFolderArgument ValidateDataFolderArgument(const std::string& argument) {
   if (!data)
     data = AcceptChosenFolder(path);
   if (const std::error_code listing = files.FolderError(path); !data && listing)
-    return {{}, "data folder " + folder + " cannot be read: " + listing.message()};
+    return Failure{"data folder " + folder + " cannot be read: " + listing.message()};
   if (!data)
-    return {{},
-            "data folder " + folder +
-                " holds no Myst III: Exile data: neither it nor its M3DATA folder has "
-                "COMM/COMM_SqueeChirp.wav"};
-  return {{std::move(*data), 1, false}, {}};
+    return Failure{"data folder " + folder +
+                   " holds no Myst III: Exile data: neither it nor its M3DATA folder has "
+                   "COMM/COMM_SqueeChirp.wav"};
+  return DataLocation{std::move(*data), 1, false};
 }
 
-std::optional<std::string> SaveSource(const DetectionContext& context,
-                                      const DataLocation& location) {
+Status SaveSource(const DetectionContext& context, const DataLocation& location) {
   if (!location.DataFound || !location.Remember || location.DataFolder.empty())
-    return std::nullopt;
+    return {};
   const std::string path = ConfigFilePath(context);
   if (path.empty())
-    return "no folder for the settings file: " +
-           MissingFolderReason(context.Env, "XDG_CONFIG_HOME");
+    return Failure{"no folder for the settings file: " +
+                   MissingFolderReason(context.Env, "XDG_CONFIG_HOME")};
   IniFile settings(path);
-  if (std::optional<std::string> error = settings.Load())
-    return error;
+  if (Status loaded = settings.Load(); !loaded)
+    return loaded;
   settings.Set("config", "source", location.DataFolder);
   return settings.Save();
 }

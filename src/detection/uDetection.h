@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detection/uUtils.h"
+#include "platform/Result.h"
 #include "platform/WineRegistry.h"
 
 namespace orvalis {
@@ -85,11 +86,7 @@ BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
 // The folder named on the command line (--data-folder): the game's folder or M3DATA
 // itself, accepted when it holds kProbeFile or passes the dialog's test. Either the
 // location (used for this run only, never saved) or an error message naming the folder.
-struct DataFolderArgument {
-  DataLocation location;
-  std::string error;
-};
-[[nodiscard]] DataFolderArgument ValidateDataFolderArgument(const std::string& argument);
+Result<DataLocation> ValidateDataFolderArgument(const std::string& argument);
 
 // The data folder of a run: `given` when the command line named one (checked by
 // ValidateDataFolderArgument), else the search's (DetectDataFolder), else, when `pick` is
@@ -102,9 +99,8 @@ FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext&
 
 // Writes the data folder as key "source" of section "config" of ConfigFilePath, keeping
 // the rest of the file. Writes nothing for a location that was not found or is not to be
-// remembered. Returns the error, naming the file, when the write fails or the existing
+// remembered. Fails with a message naming the file when the write fails or the existing
 // file cannot be read.
-[[nodiscard]] std::optional<std::string> SaveSource(const DetectionContext& context,
-                                                    const DataLocation& location);
+Status SaveSource(const DetectionContext& context, const DataLocation& location);
 
 } // namespace orvalis

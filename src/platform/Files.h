@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Result.h"
+
 namespace orvalis {
 
 // Paths are UTF-8 strings everywhere in the program. These are the places where they meet
@@ -24,7 +26,6 @@ std::string WithNativeLineEnds(std::string_view text);
 // when path exists), so a crash never leaves half a file. An existing file keeps its
 // permissions. On failure nothing is left behind and the message says what failed:
 // "cannot write <what> <path>: ..." or "cannot replace <what> <path>: ...".
-[[nodiscard]] std::optional<std::string>
-WriteFileAtomically(const std::string& path, std::string_view text, const std::string& what);
+Status WriteFileAtomically(const std::string& path, std::string_view text, const std::string& what);
 
 } // namespace orvalis

@@ -10,7 +10,7 @@ namespace orvalis {
 
 namespace {
 
-std::string Failure(const std::string& what) {
+std::string Reason(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
@@ -24,14 +24,14 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text,
-                                               const std::string& what) {
+Status WriteFileAtomically(const std::string& path, std::string_view text,
+                           const std::string& what) {
   struct stat existing {};
   const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0)
-    return Failure("cannot write " + what);
+    return Failure{Reason("cannot write " + what)};
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = write(fd, text.data() + written, text.size() - written);
@@ -42,16 +42,16 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     written += static_cast<size_t>(n);
   }
   const bool ok = written == text.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  std::string message = ok ? std::string() : Failure("cannot write " + what);
+  std::string message = ok ? std::string() : Reason("cannot write " + what);
   if (close(fd) != 0 && ok)
-    message = Failure("cannot write " + what);
+    message = Reason("cannot write " + what);
   if (message.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-    message = Failure("cannot replace " + what);
+    message = Reason("cannot replace " + what);
   if (!message.empty()) {
     unlink(temporary.c_str());
-    return message;
+    return Failure{message};
   }
-  return std::nullopt;
+  return {};
 }
 
 } // namespace orvalis

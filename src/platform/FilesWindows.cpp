@@ -13,7 +13,7 @@ namespace orvalis {
 
 namespace {
 
-std::string Failure(const std::string& what, DWORD error) {
+std::string Reason(const std::string& what, DWORD error) {
   return what + ": " + std::system_category().message(static_cast<int>(error));
 }
 
@@ -34,8 +34,8 @@ FILE* OpenFile(const std::string& path, const char* mode) {
   return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
 }
 
-std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view text,
-                                               const std::string& what) {
+Status WriteFileAtomically(const std::string& path, std::string_view text,
+                           const std::string& what) {
   static std::atomic<unsigned> counter{0};
   const std::wstring target = Wide(path);
   const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
@@ -43,7 +43,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
-    return Failure("cannot write " + what, GetLastError());
+    return Failure{Reason("cannot write " + what, GetLastError())};
   size_t written = 0;
   bool ok = true;
   while (ok && written < text.size()) {
@@ -60,14 +60,15 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
   }
   std::optional<std::string> message;
   if (!ok)
-    message = Failure("cannot write " + what, error);
+    message = Reason("cannot write " + what, error);
   // std::rename cannot replace an existing file on Windows; MoveFileExW can, in one step.
   else if (!MoveFileExW(temporary.c_str(), target.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    message = Failure("cannot replace " + what, GetLastError());
-  if (message)
-    DeleteFileW(temporary.c_str());
-  return message;
+    message = Reason("cannot replace " + what, GetLastError());
+  if (!message)
+    return {};
+  DeleteFileW(temporary.c_str());
+  return Failure{*message};
 }
 
 } // namespace orvalis

@@ -110,41 +110,37 @@ Decoded Decode(std::string_view bytes) {
 // The file a path leads to through its symbolic links (each taken relative to the folder
 // of the link), so that writing replaces the target and keeps every link. Links that
 // never end give an error.
-[[nodiscard]] std::optional<fs::path> WriteTarget(const std::string& path, std::string& error) {
+Result<fs::path> WriteTarget(const std::string& path) {
   fs::path target = PathFromUtf8(path);
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code code;
     if (!fs::is_symlink(target, code))
       return target;
     const fs::path next = fs::read_symlink(target, code);
-    if (code) {
-      error = "cannot follow the link " + Utf8FromPath(target) + ": " + code.message();
-      return std::nullopt;
-    }
+    if (code)
+      return Failure{"cannot follow the link " + Utf8FromPath(target) + ": " + code.message()};
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  error = "settings file " + path + " is a link that leads to no file";
-  return std::nullopt;
+  return Failure{"settings file " + path + " is a link that leads to no file"};
 }
 
 // An existing target must be a regular file with a write permission bit. The bits decide,
 // not whether the process may write, which grants root everything: a file made read-only
 // (on Windows: with the read-only attribute) stays untouched.
-[[nodiscard]] std::optional<std::string> CheckReplaceable(const fs::path& target,
-                                                          const std::string& path) {
+Status CheckReplaceable(const fs::path& target, const std::string& path) {
   std::error_code code;
   const fs::file_status info = fs::status(target, code);
   if (info.type() == fs::file_type::not_found)
-    return std::nullopt;
+    return {};
   if (code)
-    return "cannot look at settings file " + path + ": " + code.message();
+    return Failure{"cannot look at settings file " + path + ": " + code.message()};
   if (info.type() != fs::file_type::regular)
-    return "settings file " + path + " is not a regular file; it was not replaced";
+    return Failure{"settings file " + path + " is not a regular file; it was not replaced"};
   constexpr fs::perms kWrite =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((info.permissions() & kWrite) == fs::perms::none)
-    return "settings file " + path + " is read-only; it was not changed";
-  return std::nullopt;
+    return Failure{"settings file " + path + " is read-only; it was not changed"};
+  return {};
 }
 
 } // namespace
@@ -157,35 +153,35 @@ void IniFile::Clear() {
   loadError_.clear();
 }
 
-std::optional<std::string> IniFile::Load() {
+Status IniFile::Load() {
   Clear();
   FileText file = ReadFileText(path_, kMaxBytes);
   switch (file.status) {
   case ReadStatus::Ok:
     break;
   case ReadStatus::Missing:
-    return std::nullopt;
+    return {};
   case ReadStatus::TooLarge:
     loadError_ =
         "settings file " + path_ + " is too large (over " + std::to_string(kMaxBytes) + " bytes)";
-    return loadError_;
+    return Failure{loadError_};
   case ReadStatus::Failed:
     loadError_ = "settings file " + path_ + " cannot be read";
-    return loadError_;
+    return Failure{loadError_};
   }
-  if (std::optional<std::string> problem = LoadText(file.text)) {
-    loadError_ = "settings file " + path_ + " " + *problem;
-    return loadError_;
+  if (const Status text = LoadText(file.text); !text) {
+    loadError_ = "settings file " + path_ + " " + text.Error();
+    return Failure{loadError_};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> IniFile::LoadText(std::string_view bytes) {
+Status IniFile::LoadText(std::string_view bytes) {
   Clear();
   Decoded decoded = Decode(bytes);
   if (!decoded.problem.empty()) {
     loadError_ = "text " + decoded.problem;
-    return decoded.problem;
+    return Failure{decoded.problem};
   }
   encoding_ = decoded.encoding;
   const std::string& text = decoded.text;
@@ -197,7 +193,7 @@ std::optional<std::string> IniFile::LoadText(std::string_view bytes) {
     lines_.push_back({text.substr(start, end - start), text.substr(end, next - end)});
     start = next;
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<IniFile::SectionSpan> IniFile::FindSection(std::string_view section) const {
@@ -298,24 +294,23 @@ std::optional<std::string> IniFile::FileBytes() const {
   return std::nullopt;
 }
 
-std::optional<std::string> IniFile::Save() const {
+Status IniFile::Save() const {
   if (!loadError_.empty())
-    return loadError_ + "; it was not overwritten";
+    return Failure{loadError_ + "; it was not overwritten"};
   const std::optional<std::string> bytes = FileBytes();
   if (!bytes)
-    return "settings file " + path_ +
-           " is UTF-16 and a value to be written is not UTF-8 text;"
-           " it was not changed";
-  std::string error;
-  const std::optional<fs::path> target = WriteTarget(path_, error);
+    return Failure{"settings file " + path_ +
+                   " is UTF-16 and a value to be written is not UTF-8 text;"
+                   " it was not changed"};
+  const Result<fs::path> target = WriteTarget(path_);
   if (!target)
-    return error;
+    return Failure{target.Error()};
   std::error_code code;
   if (target->has_parent_path())
     fs::create_directories(target->parent_path(), code);
   if (code)
-    return "cannot create the folder of settings file " + path_ + ": " + code.message();
-  if (std::optional<std::string> refused = CheckReplaceable(*target, path_))
+    return Failure{"cannot create the folder of settings file " + path_ + ": " + code.message()};
+  if (Status refused = CheckReplaceable(*target, path_); !refused)
     return refused;
   return WriteFileAtomically(Utf8FromPath(*target), *bytes, "settings file " + path_);
 }

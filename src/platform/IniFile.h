@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace orvalis {
 
 // A settings file in the INI format (sections in square brackets, key=value lines), read
@@ -31,12 +33,12 @@ public:
   const std::string& Path() const { return path_; }
 
   // Reads the file. A missing file reads as empty. A file that exists but cannot be read
-  // whole and exactly reads as empty too, returns a message naming it and saying why, and
-  // is never overwritten by Save.
-  [[nodiscard]] std::optional<std::string> Load();
-  // Reads the bytes of a file in place of the file; returns why they cannot be taken
+  // whole and exactly reads as empty too, fails with a message naming it and saying why,
+  // and is never overwritten by Save.
+  Status Load();
+  // Reads the bytes of a file in place of the file; fails with why they cannot be taken
   // exactly (they then read as empty and Save refuses).
-  [[nodiscard]] std::optional<std::string> LoadText(std::string_view bytes);
+  Status LoadText(std::string_view bytes);
 
   [[nodiscard]] std::optional<std::string> Get(std::string_view section,
                                                std::string_view key) const;
@@ -51,9 +53,9 @@ public:
   [[nodiscard]] std::optional<std::string> FileBytes() const;
   Encoding FileEncoding() const { return encoding_; }
 
-  // Writes the file, creating its folder when missing. Returns a message naming the file
+  // Writes the file, creating its folder when missing. Fails with a message naming the file
   // when that fails, when Load could not read it, or when the file is read-only.
-  [[nodiscard]] std::optional<std::string> Save() const;
+  Status Save() const;
 
 private:
   struct Line {

@@ -1,5 +1,7 @@
 #include "player/Program.h"
 
+#include <stdexcept>
+
 #include "player/Session.h"
 #include "player/TrackNamesFile.h"
 
@@ -16,8 +18,11 @@ Program::Program(Clock& clock, AudioLibrary& audio, const std::string& dataFolde
 void Program::KeepNamesIn(const Environment& env) {
   LoadTrackNames(LocalSettingsPath(env), player);
   names.MarkSaved();
+  // A failed write unwinds through the track-name logic, which gives the row back the name
+  // the file holds, to the window's handler, which says what failed.
   names.onChanged = [this, env](const std::vector<int32_t>& rows) {
-    SaveTrackNames(env, player, rows);
+    if (const Status saved = SaveTrackNames(env, player, rows); !saved)
+      throw std::runtime_error(saved.Error());
   };
 }
 

@@ -27,8 +27,8 @@ void LoadTrackNames(const std::string& path, Player& player) {
   }
 }
 
-void SaveTrackNames(const std::string& path, const Player& player,
-                    const std::vector<int32_t>& rows) {
+Status SaveTrackNames(const std::string& path, const Player& player,
+                      const std::vector<int32_t>& rows) {
   IniFile file(path);
   (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
   for (const int32_t row : rows) {
@@ -41,17 +41,15 @@ void SaveTrackNames(const std::string& path, const Player& player,
     else
       file.Remove(kSection, key);
   }
-  if (auto error = file.Save())
-    throw std::runtime_error(*error);
+  return file.Save();
 }
 
-void SaveTrackNames(const Environment& env, const Player& player,
-                    const std::vector<int32_t>& rows) {
+Status SaveTrackNames(const Environment& env, const Player& player,
+                      const std::vector<int32_t>& rows) {
   const std::string path = LocalSettingsPath(env);
   if (path.empty())
-    throw std::runtime_error("no folder for the track names: " +
-                             MissingFolderReason(env, "XDG_DATA_HOME"));
-  SaveTrackNames(path, player, rows);
+    return Failure{"no folder for the track names: " + MissingFolderReason(env, "XDG_DATA_HOME")};
+  return SaveTrackNames(path, player, rows);
 }
 
 } // namespace orvalis

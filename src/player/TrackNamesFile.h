@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/SpecialFolders.h"
 
 namespace orvalis {
@@ -19,12 +20,13 @@ void LoadTrackNames(const std::string& path, Player& player);
 // Writes the names of the given rows into the file as it is at this moment: the key of a
 // row whose name differs from its default is set, the key of one that bears its default is
 // removed, and every other line (other rows' keys too, which another program may have
-// written since this one read them) is kept. Throws std::runtime_error naming the file
-// when the write fails.
-void SaveTrackNames(const std::string& path, const Player& player,
-                    const std::vector<int32_t>& rows);
+// written since this one read them) is kept. Fails with a message naming the file when
+// the write fails.
+Status SaveTrackNames(const std::string& path, const Player& player,
+                      const std::vector<int32_t>& rows);
 // The same into the environment's per-user settings file (LocalSettingsPath); without a
 // folder for it, the error names the variables that are missing.
-void SaveTrackNames(const Environment& env, const Player& player, const std::vector<int32_t>& rows);
+Status SaveTrackNames(const Environment& env, const Player& player,
+                      const std::vector<int32_t>& rows);
 
 } // namespace orvalis

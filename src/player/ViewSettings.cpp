@@ -74,7 +74,7 @@ ViewState LoadViewState(const std::string& path) {
   return state;
 }
 
-std::optional<std::string> SaveViewState(const std::string& path, const ViewState& state) {
+Status SaveViewState(const std::string& path, const ViewState& state) {
   IniFile file(path);
   (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
   file.Set(kPlayerSection, "Volume", std::to_string(state.volume));
@@ -86,10 +86,11 @@ std::optional<std::string> SaveViewState(const std::string& path, const ViewStat
   return file.Save();
 }
 
-std::optional<std::string> SaveViewState(const Environment& env, const ViewState& state) {
+Status SaveViewState(const Environment& env, const ViewState& state) {
   const std::string path = LocalSettingsPath(env);
   if (path.empty())
-    return "no folder for the player's settings: " + MissingFolderReason(env, "XDG_DATA_HOME");
+    return Failure{"no folder for the player's settings: " +
+                   MissingFolderReason(env, "XDG_DATA_HOME")};
   return SaveViewState(path, state);
 }
 
@@ -125,17 +126,18 @@ bool LoadShowStems(const std::string& path) {
   return GetFlag(file, kStemsSection, kShownKey);
 }
 
-std::optional<std::string> SaveShowStems(const std::string& path, bool shown) {
+Status SaveShowStems(const std::string& path, bool shown) {
   IniFile file(path);
   (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
   file.Set(kStemsSection, kShownKey, shown ? "1" : "0");
   return file.Save();
 }
 
-std::optional<std::string> SaveShowStems(const Environment& env, bool shown) {
+Status SaveShowStems(const Environment& env, bool shown) {
   const std::string path = LocalSettingsPath(env);
   if (path.empty())
-    return "no folder for the stems view's setting: " + MissingFolderReason(env, "XDG_DATA_HOME");
+    return Failure{"no folder for the stems view's setting: " +
+                   MissingFolderReason(env, "XDG_DATA_HOME")};
   return SaveShowStems(path, shown);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/SpecialFolders.h"
 #include "player/Player.h"
 
@@ -35,10 +36,10 @@ struct ViewState {
 ViewState LoadViewState(const std::string& path);
 // Writes every key of the state, keeping everything else in the file; a message naming the
 // file when the write fails.
-std::optional<std::string> SaveViewState(const std::string& path, const ViewState& state);
+Status SaveViewState(const std::string& path, const ViewState& state);
 // The same into the environment's per-user settings file (LocalSettingsPath); without a
 // folder for it, the message names the variables that are missing.
-std::optional<std::string> SaveViewState(const Environment& env, const ViewState& state);
+Status SaveViewState(const Environment& env, const ViewState& state);
 
 // The player starts as the state says: its volume, Auto advance and the selected row.
 void ApplyViewState(const ViewState& state, Player& player);
@@ -52,7 +53,7 @@ bool ReachableOnScreens(const WindowPlace& place, const std::vector<WindowPlace>
 
 // Whether the stems view is shown, alone, as its menu item changes it.
 bool LoadShowStems(const std::string& path);
-std::optional<std::string> SaveShowStems(const std::string& path, bool shown);
-std::optional<std::string> SaveShowStems(const Environment& env, bool shown);
+Status SaveShowStems(const std::string& path, bool shown);
+Status SaveShowStems(const Environment& env, bool shown);
 
 } // namespace orvalis

@@ -354,8 +354,8 @@ void TPlayerForm::ShowStemsItemClick(bool checked) {
   ShowStems(checked);
   if (!hooks_.saveShowStems)
     return;
-  if (auto error = hooks_.saveShowStems(checked))
-    ShowError(*error);
+  if (const Status saved = hooks_.saveShowStems(checked); !saved)
+    ShowError(saved.Error());
 }
 
 void TPlayerForm::Refresh() {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
+
 class QAction;
 class QLineEdit;
 class QListWidget;
@@ -40,7 +42,7 @@ public:
     // Read at FormCreate and again at each SoundDeviceChanged.
     std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
-    std::function<std::optional<std::string>(bool)> saveShowStems = {};
+    std::function<Status(bool)> saveShowStems = {};
     // Where an export ended (the file, or what failed); a message box unless set.
     std::function<void(const std::string&)> showExported = {};
   };

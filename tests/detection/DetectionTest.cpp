@@ -257,18 +257,18 @@ TEST(DataFolderArgument, AcceptsGameFolderOrDataFolderForThisRunOnly) {
   const std::string data = system.Real("/games/Myst/M3Data/");
   for (const char* given :
        {"/games/Myst", "/games/Myst/", "/games/Myst/M3Data", "/games/Myst/M3Data/../M3Data"}) {
-    const DataFolderArgument result = ValidateDataFolderArgument(system.Real(given));
-    EXPECT_EQ(result.error, "") << given;
-    EXPECT_EQ(result.location.DataFolder, data) << given;
-    EXPECT_EQ(result.location.DataFound, 1);
-    EXPECT_FALSE(result.location.Remember);
+    const Result<DataLocation> result = ValidateDataFolderArgument(system.Real(given));
+    ASSERT_EQ(result.Error(), "") << given;
+    EXPECT_EQ(result->DataFolder, data) << given;
+    EXPECT_EQ(result->DataFound, 1);
+    EXPECT_FALSE(result->Remember);
   }
-  EXPECT_EQ(ValidateDataFolderArgument(system.Real("/games/Dialog")).location.DataFolder,
+  EXPECT_EQ(ValidateDataFolderArgument(system.Real("/games/Dialog"))->DataFolder,
             system.Real("/games/Dialog/M3DATA/"));
 
   DetectionContext context = system.Context();
-  EXPECT_EQ(SaveSource(context, ValidateDataFolderArgument(system.Real("/games/Myst")).location),
-            std::nullopt);
+  EXPECT_EQ(SaveSource(context, *ValidateDataFolderArgument(system.Real("/games/Myst"))).Error(),
+            "");
   EXPECT_FALSE(std::filesystem::exists(system.Real(kSettings)));
 }
 
@@ -276,9 +276,9 @@ TEST(DataFolderArgument, NamesAFolderThatFails) {
   FakeSystem system;
   system.Folder("/games/Empty");
   for (const char* given : {"/games/Empty", "/games/Missing"}) {
-    const DataFolderArgument result = ValidateDataFolderArgument(system.Real(given));
-    EXPECT_EQ(result.location.DataFound, 0);
-    EXPECT_NE(result.error.find(system.Real(given)), std::string::npos) << result.error;
+    const Result<DataLocation> result = ValidateDataFolderArgument(system.Real(given));
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.Error().find(system.Real(given)), std::string::npos) << result.Error();
   }
 }
 
@@ -310,7 +310,7 @@ TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
     system.File("/games/Picked/M3DATA/RSRC.m3r");
     std::optional<DataLocation> given;
     if (row.given)
-      given = ValidateDataFolderArgument(system.Real("/games/Given")).location;
+      given = *ValidateDataFolderArgument(system.Real("/games/Given"));
     int picks = 0;
     std::function<std::optional<std::string>()> pick;
     if (row.dialog != kNone)
@@ -335,7 +335,7 @@ TEST(SaveSource, WritesOnlyTheSourceKeyAndKeepsTheRest) {
   system.File(kSettings, "; written by hand\n[Tracks]\nEnd Credits=The end\n\n[Config]\n"
                          "Source=/old/\nvolume=7\n; last words\n");
   const DataLocation location{"/games/Myst/M3DATA/", 1, true};
-  ASSERT_EQ(SaveSource(system.Context(), location), std::nullopt);
+  ASSERT_EQ(SaveSource(system.Context(), location).Error(), "");
   EXPECT_EQ(
       Lines(ReadAll(system.Real(kSettings))),
       (std::vector<std::string>{"; written by hand", "[Tracks]", "End Credits=The end", "[Config]",
@@ -344,22 +344,22 @@ TEST(SaveSource, WritesOnlyTheSourceKeyAndKeepsTheRest) {
 
 TEST(SaveSource, CreatesTheFileAndItsFolders) {
   FakeSystem system;
-  ASSERT_EQ(SaveSource(system.Context(), {"/games/M3DATA/", 1, true}), std::nullopt);
+  ASSERT_EQ(SaveSource(system.Context(), {"/games/M3DATA/", 1, true}).Error(), "");
   EXPECT_EQ(ReadAll(system.Real(kSettings)), "[config]\nsource=/games/M3DATA/\n");
 }
 
 TEST(SaveSource, WritesNothingWithoutAFolder) {
   FakeSystem system;
-  EXPECT_EQ(SaveSource(system.Context(), DataLocation{}), std::nullopt);
+  EXPECT_EQ(SaveSource(system.Context(), DataLocation{}).Error(), "");
   EXPECT_FALSE(std::filesystem::exists(system.Real(kSettings)));
 }
 
 TEST(SaveSource, RefusesToOverwriteAnUnreadableFile) {
   FakeSystem system;
   system.File(kSettings, std::string(2u << 20, ';'));
-  const std::optional<std::string> error = SaveSource(system.Context(), {"/g/M3DATA/", 1, true});
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find(system.Real(kSettings)), std::string::npos) << *error;
+  const Status saved = SaveSource(system.Context(), {"/g/M3DATA/", 1, true});
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.Error().find(system.Real(kSettings)), std::string::npos) << saved.Error();
   EXPECT_EQ(ReadAll(system.Real(kSettings)).size(), 2u << 20);
 }
 
@@ -379,9 +379,9 @@ TEST(SaveSource, WithoutAFolderTheMessageNamesTheMissingVariables) {
   for (const Case& c : cases) {
     DetectionContext context = system.Context();
     context.Env = c.env;
-    const std::optional<std::string> error = SaveSource(context, {"/g/M3DATA/", 1, true});
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, std::string("no folder for the settings file: ") + c.message);
+    const Status saved = SaveSource(context, {"/g/M3DATA/", 1, true});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.Error(), std::string("no folder for the settings file: ") + c.message);
   }
   EXPECT_EQ(MissingFolderReason({}, "XDG_DATA_HOME"), "neither XDG_DATA_HOME nor HOME is set");
 }
@@ -392,7 +392,7 @@ TEST(SaveSource, SavedFolderIsFoundFirstAtTheNextStart) {
   system.File("/proc/self/mounts", "/dev/sr0 /media/cdrom iso9660 ro 0 0\n");
   const DataLocation first = DetectDataFolder(system.Context());
   ASSERT_EQ(first.DataFolder, system.Real("/media/cdrom/M3DATA/"));
-  ASSERT_EQ(SaveSource(system.Context(), first), std::nullopt);
+  ASSERT_EQ(SaveSource(system.Context(), first).Error(), "");
 
   system.Prefix(kWine, false);
   system.Game(kWine + "/drive_c/GOG Games/Myst 3/M3Data");

@@ -132,13 +132,13 @@ TEST_F(WindowsDetection, EveryRouteFindsAGameBelowNamesBeyondAscii) {
     EXPECT_EQ(GameSearch({}).FindInRegistry(), data);
     IniFile settings(ConfigFilePath({}));
     settings.Set("config", "source", data);
-    ASSERT_EQ(settings.Save(), std::nullopt);
+    ASSERT_EQ(settings.Save().Error(), "");
     EXPECT_EQ(GameSearch({}).ReadSavedSource(), data);
     const std::optional<std::string> chosen = AcceptChosenFolder(game);
-    const DataFolderArgument given = ValidateDataFolderArgument(game);
-    EXPECT_EQ(given.error, "");
+    const Result<DataLocation> given = ValidateDataFolderArgument(game);
+    ASSERT_EQ(given.Error(), "");
     PathLookup files;
-    for (const std::string& folder : {chosen.value_or(""), given.location.DataFolder})
+    for (const std::string& folder : {chosen.value_or(""), given->DataFolder})
       EXPECT_TRUE(files.FindFile(folder, {"COMM", "COMM_SqueeChirp.wav"})) << folder;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(WindowsDetection, ASavedSourceWithoutTheProbeFileGivesWay) {
   dir_.AddFile("half/M3DATA/RSRC.m3r");
   IniFile settings(ConfigFilePath({}));
   settings.Set("config", "source", Backslashed(dir_.Path() + "half\\M3DATA\\"));
-  ASSERT_EQ(settings.Save(), std::nullopt);
+  ASSERT_EQ(settings.Save().Error(), "");
   SetValue(kUbiKey, "Product_Path", Game("registry"));
   EXPECT_EQ(DetectDataFolder({}).DataFolder, Game("registry") + "\\M3DATA\\");
 }
@@ -158,9 +158,9 @@ TEST_F(WindowsDetection, ASavedSourceWithoutTheProbeFileGivesWay) {
 // folder is the one the user typed.
 TEST_F(WindowsDetection, AFolderArgumentEndingInAQuoteIsTheFolderWithItsBackslash) {
   const std::string game = Game("Myst III Exile");
-  const DataFolderArgument given = ValidateDataFolderArgument(game + "\"");
-  EXPECT_EQ(given.error, "");
-  EXPECT_EQ(given.location.DataFound, 1);
+  const Result<DataLocation> given = ValidateDataFolderArgument(game + "\"");
+  ASSERT_EQ(given.Error(), "");
+  EXPECT_EQ(given->DataFound, 1);
 }
 
 // A 64-bit Windows gives a 32-bit program "Program Files (x86)": the Ubi Soft entry is
@@ -179,7 +179,7 @@ TEST_F(WindowsDetection, AValidSavedSourceWinsOverTheRegistry) {
   const std::string saved = Game("saved") + "\\M3DATA\\";
   IniFile settings(ConfigFilePath({}));
   settings.Set("config", "source", saved);
-  ASSERT_EQ(settings.Save(), std::nullopt);
+  ASSERT_EQ(settings.Save().Error(), "");
   const DataLocation found = DetectDataFolder({});
   EXPECT_EQ(found.DataFolder, saved);
   EXPECT_EQ(found.DataFound, 1);
@@ -188,13 +188,13 @@ TEST_F(WindowsDetection, AValidSavedSourceWinsOverTheRegistry) {
 TEST_F(WindowsDetection, AMovedSavedSourceGivesWayAndTheNextFolderIsSaved) {
   IniFile settings(ConfigFilePath({}));
   settings.Set("config", "source", Backslashed(dir_.Path() + "gone\\M3DATA\\"));
-  ASSERT_EQ(settings.Save(), std::nullopt);
+  ASSERT_EQ(settings.Save().Error(), "");
   SetValue(kUbiKey, "Product_Path", Game("registry"));
   const DataLocation found = DetectDataFolder({});
   EXPECT_EQ(found.DataFolder, Game("registry") + "\\M3DATA\\");
-  ASSERT_EQ(SaveSource({}, found), std::nullopt);
+  ASSERT_EQ(SaveSource({}, found).Error(), "");
   IniFile saved(ConfigFilePath({}));
-  ASSERT_EQ(saved.Load(), std::nullopt);
+  ASSERT_EQ(saved.Load().Error(), "");
   EXPECT_EQ(saved.Get("config", "source"), found.DataFolder);
 }
 
@@ -211,7 +211,7 @@ TEST_F(WindowsDetection, SettingsLieInTheCommonApplicationDataFolder) {
 TEST_F(WindowsDetection, SavingTwiceReplacesTheSettingsFile) {
   const std::string path = ConfigFilePath({});
   for (const char* source : {"C:\\a\\M3DATA\\", "C:\\b\\M3DATA\\"}) {
-    ASSERT_EQ(SaveSource({}, {source, 1, true}), std::nullopt);
+    ASSERT_EQ(SaveSource({}, {source, 1, true}).Error(), "");
     EXPECT_EQ(ReadAll(path), std::string("[config]\r\nsource=") + source + "\r\n");
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 TEST(IniFile, NamesCompareWithoutCaseAndKeysMayHoldSpaces) {
   IniFile ini("unused");
-  ASSERT_EQ(ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n"), std::nullopt);
+  ASSERT_EQ(ini.LoadText("[Tracks]\nEnd Credits = The end \nMENU=\n").Error(), "");
   EXPECT_EQ(ini.Get("tracks", "END CREDITS"), "The end");
   EXPECT_EQ(ini.Get("Tracks", "menu"), "");
   EXPECT_EQ(ini.Get("Tracks", "LEIS_SAAV1"), std::nullopt);
@@ -28,9 +28,9 @@ TEST(IniFile, SaveKeepsWhatItDidNotTouch) {
   const std::string path = dir.AddFile("config.ini", "# top\n[config]\n; about source\nsource=/a/\n"
                                                      "[Tracks]\nMENU=Start\n\n; the end\n");
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   ini.Set("config", "source", "/b/");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_EQ(Lines(ReadAll(path)),
             (std::vector<std::string>{"# top", "[config]", "; about source", "source=/b/",
                                       "[Tracks]", "MENU=Start", "; the end"}));
@@ -44,19 +44,19 @@ TEST(IniFile, SaveKeepsWhatItDidNotTouch) {
 // comment is an entry, never kept as comment text that would override a new value.
 TEST(IniFile, ACarriageReturnInAClosingCommentEndsTheComment) {
   IniFile ini("unused");
-  ASSERT_EQ(ini.LoadText("; note\rsource=old\n"), std::nullopt);
+  ASSERT_EQ(ini.LoadText("; note\rsource=old\n").Error(), "");
   ini.Set("config", "source", "/new/");
-  ASSERT_EQ(ini.LoadText(ini.Text()), std::nullopt);
+  ASSERT_EQ(ini.LoadText(ini.Text()).Error(), "");
   EXPECT_EQ(ini.Get("config", "source"), "/new/");
 }
 
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedWithItsFolders) {
   StemFolder dir;
   IniFile ini(dir.Path() + "a/b/config.ini");
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   EXPECT_EQ(ini.Get("config", "source"), std::nullopt);
   ini.Set("config", "source", "/x/");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_EQ(ReadAll(dir.Path() + "a/b/config.ini"), WithNativeLineEnds("[config]\nsource=/x/\n"));
 }
 
@@ -67,16 +67,16 @@ TEST(IniFile, APathBeyondAsciiIsWrittenReplacedAndRead) {
   const std::string path = dir.Path() + "J\xC3\xBCrgen/Thandry/config.ini";
   for (const char* value : {"1", "2"}) {
     IniFile ini(path);
-    ASSERT_EQ(ini.Load(), std::nullopt);
+    ASSERT_EQ(ini.Load().Error(), "");
     ini.Set("a", "k", value);
-    ASSERT_EQ(ini.Save(), std::nullopt);
+    ASSERT_EQ(ini.Save().Error(), "");
   }
   std::error_code error;
   EXPECT_TRUE(std::filesystem::is_regular_file(PathFromUtf8(path), error));
   EXPECT_TRUE(std::filesystem::is_directory(
       std::filesystem::path(PathFromUtf8(dir.Path())) / std::u8string(u8"J\u00fcrgen"), error));
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   EXPECT_EQ(ini.Get("a", "k"), "2");
 }
 
@@ -88,9 +88,9 @@ TEST(IniFile, SavingThroughALinkKeepsTheLink) {
   const std::string target = dir.AddFile("real.ini", "[a]\nk=1\n");
   std::filesystem::create_symlink(target, dir.Path() + "config.ini");
   IniFile ini(dir.Path() + "config.ini");
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   ini.Set("a", "k", "2");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "config.ini"));
   EXPECT_EQ(ReadAll(target), "[a]\nk=2\n");
 }
@@ -101,13 +101,13 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten) {
   const std::string large = dir.AddFile("large.ini", std::string(IniFile::kMaxBytes + 1, 'x'));
   for (const std::string& path : {dir.Path() + "folder.ini", large}) {
     IniFile ini(path);
-    const std::optional<std::string> loadError = ini.Load();
-    ASSERT_TRUE(loadError) << path;
-    EXPECT_NE(loadError->find(path), std::string::npos);
+    const Status loadError = ini.Load();
+    ASSERT_FALSE(loadError) << path;
+    EXPECT_NE(loadError.Error().find(path), std::string::npos);
     ini.Set("config", "source", "/x/");
-    const std::optional<std::string> saveError = ini.Save();
-    ASSERT_TRUE(saveError) << path;
-    EXPECT_NE(saveError->find(path), std::string::npos);
+    const Status saveError = ini.Save();
+    ASSERT_FALSE(saveError) << path;
+    EXPECT_NE(saveError.Error().find(path), std::string::npos);
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "folder.ini"));
   EXPECT_EQ(std::filesystem::file_size(large), IniFile::kMaxBytes + 1);
@@ -131,14 +131,14 @@ TEST(IniFile, TextThatCannotBeReadExactlyIsNeverOverwritten) {
     StemFolder dir;
     const std::string path = dir.AddFile("config.ini", c.bytes);
     IniFile ini(path);
-    const std::optional<std::string> loadError = ini.Load();
-    ASSERT_TRUE(loadError) << c.what;
-    EXPECT_NE(loadError->find(path), std::string::npos) << *loadError;
-    EXPECT_NE(loadError->find(c.reason), std::string::npos) << *loadError;
+    const Status loadError = ini.Load();
+    ASSERT_FALSE(loadError) << c.what;
+    EXPECT_NE(loadError.Error().find(path), std::string::npos) << loadError.Error();
+    EXPECT_NE(loadError.Error().find(c.reason), std::string::npos) << loadError.Error();
     ini.Set("config", "source", "/b/");
-    const std::optional<std::string> saveError = ini.Save();
-    ASSERT_TRUE(saveError) << c.what;
-    EXPECT_NE(saveError->find("not overwritten"), std::string::npos) << *saveError;
+    const Status saveError = ini.Save();
+    ASSERT_FALSE(saveError) << c.what;
+    EXPECT_NE(saveError.Error().find("not overwritten"), std::string::npos) << saveError.Error();
     EXPECT_EQ(ReadAll(path), c.bytes) << c.what;
   }
 }
@@ -147,10 +147,10 @@ TEST(IniFile, ATooLargeFileIsCalledSo) {
   StemFolder dir;
   const std::string path = dir.AddFile("big.ini", std::string(IniFile::kMaxBytes + 1, 'x'));
   IniFile ini(path);
-  EXPECT_TRUE(ini.Load());
-  const std::optional<std::string> saveError = ini.Save();
-  ASSERT_TRUE(saveError);
-  EXPECT_NE(saveError->find("too large"), std::string::npos) << *saveError;
+  EXPECT_FALSE(ini.Load());
+  const Status saveError = ini.Save();
+  ASSERT_FALSE(saveError);
+  EXPECT_NE(saveError.Error().find("too large"), std::string::npos) << saveError.Error();
 }
 
 std::string Utf16(std::string_view ascii, bool bigEndian) {
@@ -172,13 +172,13 @@ TEST(IniFile, Utf16FilesAreReadAndWrittenBackAsUtf16) {
                                       (bigEndian ? std::string("\0\xE9\0\r\0\n", 6)
                                                  : std::string("\xE9\0\r\0\n\0", 6)));
     IniFile ini(path);
-    ASSERT_EQ(ini.Load(), std::nullopt);
+    ASSERT_EQ(ini.Load().Error(), "");
     EXPECT_EQ(ini.Get("Tracks", "MENU"), "Start");
     ini.Set("Tracks", "LEMT", "Pluie");
     ini.Set("Tracks", "MENU",
             "D\xC3\xA9"
             "but");
-    ASSERT_EQ(ini.Save(), std::nullopt);
+    ASSERT_EQ(ini.Save().Error(), "");
     const std::string expected =
         Utf16("; mine\r\n[Tracks]\r\nMENU=D", bigEndian) +
         (bigEndian ? std::string("\0\xE9", 2) : std::string("\xE9\0", 2)) +
@@ -192,10 +192,10 @@ TEST(IniFile, AUtf8ByteOrderMarkIsKept) {
   StemFolder dir;
   const std::string path = dir.AddFile("config.ini", "\xEF\xBB\xBF[config]\nsource=/a/\n");
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   EXPECT_EQ(ini.Get("config", "source"), "/a/");
   ini.Set("config", "source", "/b/");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_EQ(ReadAll(path), "\xEF\xBB\xBF[config]\nsource=/b/\n");
 }
 
@@ -218,11 +218,11 @@ TEST(IniFile, SaveChangesOnlyTheLinesOfTheKeysItWrites) {
                              "tail without end";
   const std::string path = dir.AddFile("config.ini", before);
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   EXPECT_EQ(ini.Get("Tracks", "LEIS_SAAV1"), std::nullopt) << "the first section counts";
   ini.Set("Tracks", "MENU", "New");
   ini.Set("Tracks", "LEMT", "Added");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_EQ(ReadAll(path), "; top\r\n"
                            "\r\n"
                            "[Tracks]\r\n"
@@ -245,7 +245,7 @@ TEST(IniFile, SaveChangesOnlyTheLinesOfTheKeysItWrites) {
 // removes every copy, so that none of them comes back.
 TEST(IniFile, TheFirstOfTwoEqualKeysCounts) {
   IniFile ini("unused");
-  ASSERT_EQ(ini.LoadText("[Tracks]\nMENU=first\nmenu=second\nLEMT=x\nLEMT=y\n"), std::nullopt);
+  ASSERT_EQ(ini.LoadText("[Tracks]\nMENU=first\nmenu=second\nLEMT=x\nLEMT=y\n").Error(), "");
   EXPECT_EQ(ini.Get("Tracks", "MENU"), "first");
   ini.Set("Tracks", "MENU", "changed");
   EXPECT_EQ(ini.Get("Tracks", "MENU"), "changed");
@@ -262,12 +262,12 @@ TEST(IniFile, AReadOnlyFileIsNotReplaced) {
   const std::string path = dir.AddFile("config.ini", "[config]\nsource=/a/\n");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   ini.Set("config", "source", "/b/");
-  const std::optional<std::string> error = ini.Save();
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("read-only"), std::string::npos) << *error;
-  EXPECT_NE(error->find(path), std::string::npos) << *error;
+  const Status saved = ini.Save();
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.Error().find("read-only"), std::string::npos) << saved.Error();
+  EXPECT_NE(saved.Error().find(path), std::string::npos) << saved.Error();
   EXPECT_EQ(ReadAll(path), "[config]\nsource=/a/\n");
   fs::permissions(path, fs::perms::owner_write,
                   fs::perm_options::add); // Windows deletes no read-only file
@@ -283,9 +283,9 @@ TEST(IniFile, ReplacingKeepsThePermissionBits) {
   const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path, mine);
   IniFile ini(path);
-  ASSERT_EQ(ini.Load(), std::nullopt);
+  ASSERT_EQ(ini.Load().Error(), "");
   ini.Set("config", "source", "/b/");
-  ASSERT_EQ(ini.Save(), std::nullopt);
+  ASSERT_EQ(ini.Save().Error(), "");
   EXPECT_EQ(fs::status(path).permissions(), mine);
 }
 
@@ -304,9 +304,9 @@ TEST(IniFile, SavingThroughRelativeChainedAndDanglingLinks) {
   std::filesystem::create_symlink("../dotfiles/sub/new.ini", dir.Path() + "conf/dangling.ini");
   for (const char* name : {"config.ini", "dangling.ini"}) {
     IniFile ini(dir.Path() + "conf/" + name);
-    ASSERT_EQ(ini.Load(), std::nullopt);
+    ASSERT_EQ(ini.Load().Error(), "");
     ini.Set("a", "k", "2");
-    ASSERT_EQ(ini.Save(), std::nullopt) << name;
+    ASSERT_EQ(ini.Save().Error(), "") << name;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "conf/" + name)) << name;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "conf/middle.ini"));
@@ -322,9 +322,9 @@ TEST(IniFile, ALinkLoopIsAnError) {
   std::filesystem::create_symlink("b.ini", dir.Path() + "a.ini");
   std::filesystem::create_symlink("a.ini", dir.Path() + "b.ini");
   IniFile ini(dir.Path() + "a.ini");
-  EXPECT_TRUE(ini.Load());
+  EXPECT_FALSE(ini.Load());
   ini.Set("a", "k", "1");
-  EXPECT_TRUE(ini.Save());
+  EXPECT_FALSE(ini.Save());
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() + "a.ini"));
 }
 

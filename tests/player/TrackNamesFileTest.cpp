@@ -48,7 +48,7 @@ TEST_F(TrackNamesFileTest, SavesOnlyChangedNamesAndKeepsEverythingElse) {
   h.player.SetTrackName(0, "menu"); // letter case counts
   h.player.SetTrackName(1, "");
   h.player.SetTrackName(26, "The End");
-  SaveTrackNames(path, h.player, {0, 1, 6, 26});
+  ASSERT_EQ(SaveTrackNames(path, h.player, {0, 1, 6, 26}).Error(), "");
   TrackHarness fresh;
   LoadTrackNames(path, fresh.player);
   EXPECT_EQ(fresh.player.TrackName(0), "menu");
@@ -89,7 +89,7 @@ TEST_F(TrackNamesFileTest, NoNameCanMakeChangeOrHideAnotherKey) {
     LoadTrackNames(path, renamed.player);
     TrackNames names(renamed.player);
     names.onChanged = [&](const std::vector<int32_t>& rows) {
-      SaveTrackNames(path, renamed.player, rows);
+      ASSERT_EQ(SaveTrackNames(path, renamed.player, rows).Error(), "");
     };
     names.MouseDown(10); // MA_M2
     names.Rename(c.text);
@@ -111,7 +111,7 @@ struct Writer {
     LoadTrackNames(path, h.player);
     names.MarkSaved();
     names.onChanged = [this, path](const std::vector<int32_t>& rows) {
-      SaveTrackNames(path, h.player, rows);
+      ASSERT_EQ(SaveTrackNames(path, h.player, rows).Error(), "");
     };
   }
   void Rename(int32_t row, const std::string& name) {
@@ -155,12 +155,9 @@ TEST_F(TrackNamesFileTest, TwoWritersKeepEachOthersNames) {
 TEST_F(TrackNamesFileTest, AFailedWriteNamesTheFile) {
   const std::string blocked = dir.AddFile("Thandry") + "/Orvalis/config.ini";
   h.player.SetTrackName(0, "x");
-  try {
-    SaveTrackNames(blocked, h.player, {0});
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(blocked), std::string::npos) << e.what();
-  }
+  const Status saved = SaveTrackNames(blocked, h.player, {0});
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.Error().find(blocked), std::string::npos) << saved.Error();
 }
 
 TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
@@ -168,7 +165,7 @@ TEST_F(TrackNamesFileTest, AnUnreadableFileIsNeverOverwritten) {
   const std::string odd = dir.Path() + "odd.ini";
   std::filesystem::create_directories(odd);
   h.player.SetTrackName(0, "x");
-  EXPECT_THROW(SaveTrackNames(odd, h.player, {0}), std::runtime_error);
+  EXPECT_FALSE(SaveTrackNames(odd, h.player, {0}));
 }
 
 // The names go below the data folder of the XDG rules; without one the error says which
@@ -178,7 +175,7 @@ TEST_F(TrackNamesFileTest, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
   GTEST_SKIP() << "Windows gives the folders from the shell, not from variables";
 #endif
   h.player.SetTrackName(0, "Start");
-  SaveTrackNames(Environment{{"HOME", dir.Path() + "home"}}, h.player, {0});
+  ASSERT_EQ(SaveTrackNames(Environment{{"HOME", dir.Path() + "home"}}, h.player, {0}).Error(), "");
   EXPECT_EQ(ReadAll(dir.Path() + "home/.local/share/Thandry/Orvalis/config.ini"),
             "[Tracks]\nMENU=Start\n");
   const Environment missing[] = {{}, {{"HOME", "relative"}}};
@@ -186,14 +183,8 @@ TEST_F(TrackNamesFileTest, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
       "no folder for the track names: neither XDG_DATA_HOME nor HOME is set",
       "no folder for the track names: XDG_DATA_HOME is not set and HOME (relative) is not "
       "an absolute path"};
-  for (size_t i = 0; i < std::size(missing); ++i) {
-    try {
-      SaveTrackNames(missing[i], h.player, {0});
-      ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), messages[i]);
-    }
-  }
+  for (size_t i = 0; i < std::size(missing); ++i)
+    EXPECT_EQ(SaveTrackNames(missing[i], h.player, {0}).Error(), messages[i]);
 }
 
 } // namespace

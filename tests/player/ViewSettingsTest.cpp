@@ -23,14 +23,14 @@ TEST(ViewSettings, ShowStemsIsRememberedBesideTheTrackNames) {
   const std::string path = folder.Path() + "config.ini";
   EXPECT_FALSE(LoadShowStems(path));
   std::ofstream(path, std::ios::binary) << "[Tracks]\nMA_M2=Gulls\n; mine\n";
-  ASSERT_FALSE(SaveShowStems(path, true));
+  ASSERT_EQ(SaveShowStems(path, true).Error(), "");
   EXPECT_TRUE(LoadShowStems(path));
   const std::string text = Read(path);
   EXPECT_NE(text.find("[Tracks]"), std::string::npos);
   EXPECT_NE(text.find("MA_M2=Gulls"), std::string::npos);
   EXPECT_NE(text.find("; mine"), std::string::npos);
   EXPECT_NE(text.find("[Stems view]"), std::string::npos);
-  ASSERT_FALSE(SaveShowStems(path, false));
+  ASSERT_EQ(SaveShowStems(path, false).Error(), "");
   EXPECT_FALSE(LoadShowStems(path));
   EXPECT_NE(Read(path).find("MA_M2=Gulls"), std::string::npos);
 }
@@ -47,7 +47,7 @@ TEST(ViewSettings, TheStateIsRememberedBesideTheTrackNames) {
   std::ofstream(path, std::ios::binary) << "[Tracks]\nMA_M2=Gulls\n";
   const ViewState saved{
       7000, 10, true, WindowPlace{-20, 30, 400, 500}, true, WindowPlace{500, 40, 700, 300}};
-  ASSERT_FALSE(SaveViewState(path, saved));
+  ASSERT_EQ(SaveViewState(path, saved).Error(), "");
   const ViewState loaded = LoadViewState(path);
   EXPECT_EQ(loaded.volume, 7000);
   EXPECT_EQ(loaded.row, 10);
@@ -138,9 +138,9 @@ TEST(ViewSettings, AFailedWriteIsReported) {
   StemFolder folder;
   const std::string path = folder.Path() + "config.ini";
   std::filesystem::create_directory(path); // a folder under the file's name
-  for (const auto& error : {SaveShowStems(path, true), SaveViewState(path, ViewState{})}) {
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(path), std::string::npos);
+  for (const Status& saved : {SaveShowStems(path, true), SaveViewState(path, ViewState{})}) {
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.Error().find(path), std::string::npos);
   }
 }
 
@@ -149,9 +149,9 @@ TEST(ViewSettings, TheEnvironmentGivesTheFileOrSaysWhatIsMissing) {
   GTEST_SKIP() << "Windows gives the folders from the shell, not from variables";
 #endif
   StemFolder folder;
-  ASSERT_FALSE(SaveShowStems(Environment{{"HOME", folder.Path() + "home"}}, true));
+  ASSERT_EQ(SaveShowStems(Environment{{"HOME", folder.Path() + "home"}}, true).Error(), "");
   EXPECT_TRUE(LoadShowStems(folder.Path() + "home/.local/share/Thandry/Orvalis/config.ini"));
-  EXPECT_EQ(SaveShowStems(Environment{}, true),
+  EXPECT_EQ(SaveShowStems(Environment{}, true).Error(),
             "no folder for the stems view's setting: neither XDG_DATA_HOME nor HOME is set");
 }
 

@@ -56,11 +56,11 @@ struct PlayerFormTest : ::testing::Test {
       TPlayerForm::Hooks{.closing = [this] { EndSession(h.engine, names); },
                          .showError = [this](const std::string& m) { errors.push_back(m); },
                          .soundDevice = [this] { return onDevice; },
-                         .saveShowStems = [this](bool shown) -> std::optional<std::string> {
+                         .saveShowStems = [this](bool shown) -> Status {
                            stemsSaves.push_back(shown);
                            if (failSave)
-                             return "cannot write /x/config.ini";
-                           return std::nullopt;
+                             return Failure{"cannot write /x/config.ini"};
+                           return {};
                          }}};
   std::vector<std::string> errors;
   std::vector<bool> stemsSaves;

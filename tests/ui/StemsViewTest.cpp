@@ -41,13 +41,12 @@ struct StemsViewTest : ::testing::Test {
   TrackHarness h;
   TrackNames names{h.player};
   std::vector<bool> saves;
-  TPlayerForm form{
-      h.engine, h.player, names,
-      TPlayerForm::Hooks{.showError = [](const std::string&) {},
-                         .saveShowStems = [this](bool shown) -> std::optional<std::string> {
-                           saves.push_back(shown);
-                           return std::nullopt;
-                         }}};
+  TPlayerForm form{h.engine, h.player, names,
+                   TPlayerForm::Hooks{.showError = [](const std::string&) {},
+                                      .saveShowStems = [this](bool shown) -> Status {
+                                        saves.push_back(shown);
+                                        return {};
+                                      }}};
 };
 
 TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {

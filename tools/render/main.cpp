@@ -138,10 +138,10 @@ int Main(const std::vector<std::string>& args) {
 
   std::optional<DataLocation> given;
   if (!options.dataFolder.empty()) {
-    const DataFolderArgument argument = ValidateDataFolderArgument(options.dataFolder);
-    if (!argument.error.empty())
-      return Fail(2, argument.error);
-    given = argument.location;
+    const Result<DataLocation> argument = ValidateDataFolderArgument(options.dataFolder);
+    if (!argument)
+      return Fail(2, argument.Error());
+    given = *argument;
   }
   DetectionContext context;
   context.Env = CurrentEnvironment();
