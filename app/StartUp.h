@@ -21,6 +21,11 @@ struct StartUp {
   std::optional<DataLocation> given;
 };
 
+// What a second start with --data-folder says (on the standard error) before it ends with
+// status 1: the running Orvalis plays from its own folder.
+inline constexpr const char* kAlreadyRunningError =
+    "orvalis: error: Orvalis is already running; quit it to use --data-folder\n";
+
 // args: the arguments after the program's name. `toolkit`: whether Qt's options are the
 // toolkit's (the Linux program); without Qt (the Windows program) they are unknown ones.
 [[nodiscard]] StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,

@@ -43,7 +43,7 @@ void TellFolderRefused(const std::string& message) {
 // given to a player that already plays from one.
 [[nodiscard]] int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
   if (dataFolderGiven) {
-    std::cerr << "orvalis: error: Orvalis is already running; quit it to use --data-folder\n";
+    std::cerr << kAlreadyRunningError;
     return 1;
   }
   instance.RaiseOther();

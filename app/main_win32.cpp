@@ -20,6 +20,7 @@
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
+#include "ui-win32/SingleInstance.h"
 #include "ui-win32/WideText.h"
 #include "ui-win32/uAbout.h"
 #include "ui-win32/uPlayer.h"
@@ -78,6 +79,17 @@ struct ComApartment {
     Tell(STD_OUTPUT_HANDLE, start.out);
     Tell(STD_ERROR_HANDLE, start.err);
     return *start.exitStatus;
+  }
+  // A second start hands over to the first before it looks for the game or opens anything;
+  // a data folder cannot be given to an Orvalis that already plays from one.
+  const SingleInstance single;
+  if (!single.Claimed()) {
+    if (start.given) {
+      Tell(STD_ERROR_HANDLE, kAlreadyRunningError);
+      return 1;
+    }
+    SingleInstance::RaiseOther();
+    return 0;
   }
   // A start that ends above has started nothing.
   const ComApartment com;

@@ -26,6 +26,9 @@
 //   accessible               the names screen readers read for the tool buttons and the
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
+//   minimise                 minimises the main window
+//   front                    the main window is restored and in front (within 120 s)
+//   windows                  prints the number of Orvalis main windows
 //   close                    closes the main window as its close button does
 //   program EXE VERSION      the program file's version resource names VERSION, and its icon
 //                            (the first) holds pictures of 16 to 256 pixels
@@ -471,6 +474,33 @@ HWND WaitForWindow(const wchar_t* kind, const wchar_t* caption) {
   return nullptr;
 }
 
+// The number of Orvalis main windows on the desktop.
+int MainWindowCount() {
+  int count = 0;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t kind[64] = {};
+        GetClassNameW(window, kind, 64);
+        if (std::wstring(kind) == ORVALIS_WINDOW_CLASS)
+          ++*reinterpret_cast<int*>(found);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The main window is restored and in front, once it gets there.
+int InFront() {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < until) {
+    const HWND window = MainWindow();
+    if (window != nullptr && !IsIconic(window) && GetForegroundWindow() == window)
+      return 0;
+    std::this_thread::sleep_for(50ms);
+  }
+  return Check(false, "the main window is restored and in front");
+}
+
 int Rename(const std::string& name) {
   const HWND box = WaitForWindow(L"#32770", L"Rename");
   if (box == nullptr)
@@ -814,6 +844,16 @@ int main(int argc, char** argv) {
   if (command == "frames") {
     std::printf("%lld\n",
                 static_cast<long long>(SendMessageW(MainWindow(), WM_ORVALIS_FRAME_COUNT, 0, 0)));
+    return 0;
+  }
+  if (command == "minimise") {
+    ShowWindow(MainWindow(), SW_MINIMIZE);
+    return Check(IsIconic(MainWindow()) != 0, "the main window is minimised");
+  }
+  if (command == "front")
+    return InFront();
+  if (command == "windows") {
+    std::printf("%d\n", MainWindowCount());
     return 0;
   }
   if (command == "close") {

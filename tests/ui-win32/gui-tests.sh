@@ -119,6 +119,30 @@ step "the program's version and icon"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 check driver program "$(winepath -w "$exe" 2>/dev/null)" "$version"
 
+step "a second start brings the running window to the front and ends"
+# A start that ends by itself: its status, once it has ended (a start that opened a second
+# player would not end, and is then ended and counted as failed).
+start_ends() {
+  wine "$exe" "$@" >"$out/second.out" 2>"$out/second.err" &
+  local second=$! _
+  for _ in $(seq 1200); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$second" 2>/dev/null; then
+    kill "$second"
+    echo "the second start did not end"
+    return 1
+  fi
+  wait "$second"
+}
+check driver minimise
+check start_ends
+check driver front
+check test "$(driver windows)" -eq 1
+start_ends --data-folder "$game"
+check test "$?" -eq 1
+check grep -qxF "orvalis: error: Orvalis is already running; quit it to use --data-folder" \
+  "$out/second.err"
+check test "$(driver windows)" -eq 1
+
 step "layout"
 check driver layout 96
 check driver smallest
