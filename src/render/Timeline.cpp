@@ -63,15 +63,15 @@ std::string TimeText(int64_t frame) {
   return text;
 }
 
-// The tick step: the shortest of these that leaves at most 24 ticks.
-int64_t TickSeconds(int64_t seconds) {
+// The step between the axis's time marks: the shortest of these that leaves at most 24.
+int64_t MarkSeconds(int64_t seconds) {
   for (int64_t step : {60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600})
     if (seconds / step <= 24)
       return step;
   return 43200;
 }
 
-std::string TickText(int64_t seconds, bool hours) {
+std::string MarkText(int64_t seconds, bool hours) {
   char text[32];
   if (hours)
     std::snprintf(text, sizeof text, "%lldh%02lld", static_cast<long long>(seconds / 3600),
@@ -152,11 +152,10 @@ void Timeline::WatchVoices(int64_t frame, const Engine& engine) {
   }
 }
 
-std::string Timeline::Svg(int64_t frames) const {
-  frames = std::max<int64_t>(frames, 1);
-  // Lanes: one per stem that sounded, grouped by its folder and within it by the script's
-  // group (a stem on its own is a group of one, without a heading), each folder, group and
-  // stem in the order it first sounded.
+// Lanes: one per stem that sounded, grouped by its folder and within it by the script's
+// group (a stem on its own is a group of one, without a heading), each folder, group and
+// stem in the order it first sounded; below them the row of missing stems.
+Timeline::Layout Timeline::LayOut(int64_t frames) const {
   struct Cluster {
     std::string group;
     std::vector<std::string> stems;
@@ -179,53 +178,69 @@ std::string Timeline::Svg(int64_t frames) const {
     else
       it->stems.push_back(bar.stem);
   }
-  const double top = kLabelRows * kLabelRow + kAxisHeight;
-  std::map<std::string, double> laneY;
-  double y = top;
-  std::vector<std::pair<std::string, double>> folderY;
-  std::vector<std::pair<std::string, double>> groupY;
+  Layout layout;
+  layout.frames = std::max<int64_t>(frames, 1);
+  layout.top = kLabelRows * kLabelRow + kAxisHeight;
+  double y = layout.top;
   for (const std::string& folder : folders) {
-    folderY.emplace_back(folder, y);
+    layout.folderY.emplace_back(folder, y);
     y += kFolderHeight;
     for (const Cluster& cluster : clustersOf[folder]) {
       if (!cluster.group.empty()) {
-        groupY.emplace_back(cluster.group, y);
+        layout.groupY.emplace_back(cluster.group, y);
         y += kGroupHeight;
       }
       for (const std::string& stem : cluster.stems) {
-        laneY[stem] = y;
+        layout.laneY[stem] = y;
         y += kLaneHeight;
       }
     }
   }
-  const double missingY = y;
+  layout.missingY = y;
   if (!missing_.empty())
     y += kLaneHeight;
-  const double bottom = y;
-  const double height = bottom + 6.0;
+  layout.bottom = y;
+  return layout;
+}
+
+double Timeline::Layout::X(int64_t frame) const {
+  return kNameWidth + kChartWidth * static_cast<double>(std::clamp<int64_t>(frame, 0, frames)) /
+                          static_cast<double>(frames);
+}
+
+std::string Timeline::Svg(int64_t frames) const {
+  const Layout layout = LayOut(frames);
+  const double height = layout.bottom + 6.0;
   const double width = kNameWidth + kChartWidth + 40.0;
-  const auto X = [&](int64_t frame) {
-    return kNameWidth + kChartWidth * static_cast<double>(std::clamp<int64_t>(frame, 0, frames)) /
-                            static_cast<double>(frames);
-  };
-  const auto N = SvgWriter::Number;
-
   SvgWriter svg(width, height);
-  svg.Empty("rect", {{"width", N(width)}, {"height", N(height)}, {"fill", "white"}});
+  svg.Empty("rect", {{"width", SvgWriter::Number(width)},
+                     {"height", SvgWriter::Number(height)},
+                     {"fill", "white"}});
+  DrawBands(svg, layout);
+  DrawAxis(svg, layout);
+  DrawNames(svg, layout);
+  DrawBars(svg, layout);
+  DrawPauses(svg, layout);
+  DrawMissing(svg, layout);
+  DrawLabels(svg, layout);
+  return svg.Finish();
+}
 
-  // Bands of opening, section and interlude behind everything.
+// Bands of opening, section and interlude behind everything.
+void Timeline::DrawBands(SvgWriter& svg, const Layout& layout) const {
+  const auto N = SvgWriter::Number;
   svg.Open("g", {{"class", "bands"}});
   for (size_t i = 0; i < bands_.size(); ++i) {
-    int64_t end = i + 1 < bands_.size() ? bands_[i + 1].start : frames;
+    int64_t end = i + 1 < bands_.size() ? bands_[i + 1].start : layout.frames;
     for (int64_t stop : bandEnds_)
       if (stop >= bands_[i].start && stop < end)
         end = stop;
     const Band& band = bands_[i];
     svg.Open("rect", {{"class", std::string("band ") + kBandName[band.kind]},
-                      {"x", N(X(band.start))},
-                      {"y", N(top - kAxisHeight)},
-                      {"width", N(X(end) - X(band.start))},
-                      {"height", N(bottom - top + kAxisHeight)},
+                      {"x", N(layout.X(band.start))},
+                      {"y", N(layout.top - kAxisHeight)},
+                      {"width", N(layout.X(end) - layout.X(band.start))},
+                      {"height", N(layout.bottom - layout.top + kAxisHeight)},
                       {"fill", kBandFill[band.kind]}});
     svg.Text("title", {},
              std::string(kBandName[band.kind]) + " " + TimeText(band.start) + " - " +
@@ -233,24 +248,32 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Close();
   }
   svg.Close();
+}
 
-  // The time axis.
-  const int64_t seconds = frames / 60;
-  const int64_t step = TickSeconds(seconds);
+// The time axis.
+void Timeline::DrawAxis(SvgWriter& svg, const Layout& layout) const {
+  const auto N = SvgWriter::Number;
+  const int64_t seconds = layout.frames / 60;
+  const int64_t step = MarkSeconds(seconds);
   svg.Open("g", {{"class", "axis"}, {"stroke", "#999"}});
-  for (int64_t t = 0; t * 60 <= frames; t += step) {
-    const double x = X(t * 60);
-    svg.Empty("line", {{"x1", N(x)}, {"x2", N(x)}, {"y1", N(top - 6)}, {"y2", N(bottom)}});
-    svg.Text("text", {{"x", N(x + 2)}, {"y", N(top - 8)}, {"stroke", "none"}, {"fill", "#333"}},
-             TickText(t, step >= 3600 || seconds >= 7200));
+  for (int64_t t = 0; t * 60 <= layout.frames; t += step) {
+    const double x = layout.X(t * 60);
+    svg.Empty("line",
+              {{"x1", N(x)}, {"x2", N(x)}, {"y1", N(layout.top - 6)}, {"y2", N(layout.bottom)}});
+    svg.Text("text",
+             {{"x", N(x + 2)}, {"y", N(layout.top - 8)}, {"stroke", "none"}, {"fill", "#333"}},
+             MarkText(t, step >= 3600 || seconds >= 7200));
   }
   svg.Close();
+}
 
-  // Lane names, folder headings and group headings.
+// Lane names, folder headings and group headings.
+void Timeline::DrawNames(SvgWriter& svg, const Layout& layout) const {
+  const auto N = SvgWriter::Number;
   svg.Open("g", {{"class", "names"}});
-  for (const auto& [folder, fy] : folderY)
+  for (const auto& [folder, fy] : layout.folderY)
     svg.Text("text", {{"x", "4"}, {"y", N(fy + 12)}, {"font-weight", "bold"}}, folder);
-  for (const auto& [group, gy] : groupY)
+  for (const auto& [group, gy] : layout.groupY)
     svg.Text("text",
              {{"class", "group"},
               {"x", "8"},
@@ -259,7 +282,7 @@ std::string Timeline::Svg(int64_t frames) const {
               {"font-size", "10"},
               {"fill", "#666"}},
              group);
-  for (const auto& [stem, ly] : laneY) {
+  for (const auto& [stem, ly] : layout.laneY) {
     svg.Empty("line", {{"x1", N(kNameWidth)},
                        {"x2", N(kNameWidth + kChartWidth)},
                        {"y1", N(ly + kLaneHeight)},
@@ -268,13 +291,17 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Text("text", {{"class", "lane"}, {"x", "12"}, {"y", N(ly + 11)}}, stem);
   }
   svg.Close();
+}
 
-  // A bar per voice: its outline rises over the fade-in, holds at its volume and falls
-  // over the fade-out; ticks mark its loop passes.
+// A bar per voice: its outline rises over the fade-in, holds at its volume and falls over
+// the fade-out; white lines mark its loop passes.
+void Timeline::DrawBars(SvgWriter& svg, const Layout& layout) const {
+  const auto N = SvgWriter::Number;
+  const auto X = [&](int64_t frame) { return layout.X(frame); };
   svg.Open("g", {{"class", "bars"}});
   for (const Bar& bar : bars_) {
-    const int64_t end = bar.end < 0 ? frames : bar.end;
-    const double base = laneY[bar.stem] + kLaneHeight - 1.0;
+    const int64_t end = bar.end < 0 ? layout.frames : bar.end;
+    const double base = layout.laneY.at(bar.stem) + kLaneHeight - 1.0;
     const double h = (kLaneHeight - 3.0) * std::clamp(bar.volume, 0.1, 1.0);
     const double x0 = X(bar.start);
     const double xIn = X(std::min(bar.start + bar.fadeIn, end));
@@ -311,47 +338,56 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Close();
   }
   svg.Close();
+}
 
-  // Paused stretches, over the bars: nothing sounds while the clock stands still.
-  if (!pauses_.empty()) {
-    svg.Open("g", {{"class", "pauses"}});
-    for (const auto& [from, to] : pauses_) {
-      const int64_t end = to < 0 ? frames : to;
-      svg.Open("rect", {{"class", "paused"},
-                        {"x", N(X(from))},
-                        {"y", N(top)},
-                        {"width", N(std::max(X(end) - X(from), kMinBarWidth))},
-                        {"height", N(bottom - top)},
-                        {"fill", "#7a2ca0"},
-                        {"fill-opacity", "0.15"}});
-      svg.Text("title", {}, "paused " + TimeText(from) + " - " + TimeText(end));
-      svg.Close();
-    }
+// Paused stretches, over the bars: nothing sounds while the clock stands still.
+void Timeline::DrawPauses(SvgWriter& svg, const Layout& layout) const {
+  if (pauses_.empty())
+    return;
+  const auto N = SvgWriter::Number;
+  svg.Open("g", {{"class", "pauses"}});
+  for (const auto& [from, to] : pauses_) {
+    const int64_t end = to < 0 ? layout.frames : to;
+    svg.Open("rect", {{"class", "paused"},
+                      {"x", N(layout.X(from))},
+                      {"y", N(layout.top)},
+                      {"width", N(std::max(layout.X(end) - layout.X(from), kMinBarWidth))},
+                      {"height", N(layout.bottom - layout.top)},
+                      {"fill", "#7a2ca0"},
+                      {"fill-opacity", "0.15"}});
+    svg.Text("title", {}, "paused " + TimeText(from) + " - " + TimeText(end));
     svg.Close();
   }
+  svg.Close();
+}
 
-  // Missing stems on a row of their own.
-  if (!missing_.empty()) {
-    svg.Open("g", {{"class", "missing"}, {"fill", "#c00"}});
-    svg.Text("text", {{"x", "4"}, {"y", N(missingY + 11)}}, "missing");
-    for (const Mark& mark : missing_) {
-      const double x = X(mark.frame);
-      std::string path = "M";
-      path.append(N(x)).append(",").append(N(missingY + 2)).append(" l4,10 h-8 z");
-      svg.Open("path", {{"d", path}});
-      svg.Text("title", {}, mark.text + " missing at " + TimeText(mark.frame));
-      svg.Close();
-    }
+// Missing stems on a row of their own.
+void Timeline::DrawMissing(SvgWriter& svg, const Layout& layout) const {
+  if (missing_.empty())
+    return;
+  const auto N = SvgWriter::Number;
+  svg.Open("g", {{"class", "missing"}, {"fill", "#c00"}});
+  svg.Text("text", {{"x", "4"}, {"y", N(layout.missingY + 11)}}, "missing");
+  for (const Mark& mark : missing_) {
+    const double x = layout.X(mark.frame);
+    std::string path = "M";
+    path.append(N(x)).append(",").append(N(layout.missingY + 2)).append(" l4,10 h-8 z");
+    svg.Open("path", {{"d", path}});
+    svg.Text("title", {}, mark.text + " missing at " + TimeText(mark.frame));
     svg.Close();
   }
+  svg.Close();
+}
 
-  // Captions, plays and user actions above the lanes, on rows of their own so that no
-  // label covers another; where every row is taken (a long run) a label is only its line,
-  // with its text for hover.
+// Captions, plays and user actions above the lanes, on rows of their own so that no label
+// covers another; where every row is taken (a long run) a label is only its line, with its
+// text for hover.
+void Timeline::DrawLabels(SvgWriter& svg, const Layout& layout) const {
+  const auto N = SvgWriter::Number;
   svg.Open("g", {{"class", "labels"}});
   std::vector<double> rowFree(kLabelRows, 0.0);
   auto label = [&](const Mark& mark, const char* colour) {
-    const double x = X(mark.frame);
+    const double x = layout.X(mark.frame);
     const double textWidth = 7.0 * static_cast<double>(mark.text.size()) + 8.0;
     size_t row = 0;
     while (row < rowFree.size() && rowFree[row] > x)
@@ -361,7 +397,7 @@ std::string Timeline::Svg(int64_t frames) const {
                         {"x1", N(x)},
                         {"x2", N(x)},
                         {"y1", N(kLabelRow * kLabelRows)},
-                        {"y2", N(bottom)},
+                        {"y2", N(layout.bottom)},
                         {"stroke", colour},
                         {"stroke-opacity", "0.5"}});
       svg.Text("title", {}, mark.text + " at " + TimeText(mark.frame));
@@ -373,7 +409,7 @@ std::string Timeline::Svg(int64_t frames) const {
     svg.Empty("line", {{"x1", N(x)},
                        {"x2", N(x)},
                        {"y1", N(ly + 2)},
-                       {"y2", N(bottom)},
+                       {"y2", N(layout.bottom)},
                        {"stroke", colour},
                        {"stroke-opacity", "0.5"}});
     svg.Text("text", {{"x", N(x + 2)}, {"y", N(ly)}, {"fill", colour}}, mark.text);
@@ -381,7 +417,6 @@ std::string Timeline::Svg(int64_t frames) const {
   for (const Mark& mark : labels_)
     label(mark, mark.user ? "#7a2ca0" : "#222");
   svg.Close();
-  return svg.Finish();
 }
 
 } // namespace orvalis::render

@@ -13,6 +13,8 @@ class TrackTable;
 
 namespace orvalis::render {
 
+class SvgWriter;
+
 // The run as a lane chart: gathered from the event log's lines as they are written and
 // from the loop passes of the live voices after each frame, drawn as SVG at the end.
 class Timeline {
@@ -25,6 +27,28 @@ public:
   std::string Svg(int64_t frames) const;
 
 private:
+  // Where the chart's parts go: the rows of the lanes, the headings and the missing stems,
+  // and the x of a frame.
+  struct Layout {
+    int64_t frames = 1;
+    double top = 0;
+    double bottom = 0;
+    double missingY = 0;
+    std::map<std::string, double> laneY;
+    std::vector<std::pair<std::string, double>> folderY;
+    std::vector<std::pair<std::string, double>> groupY;
+    double X(int64_t frame) const;
+  };
+  Layout LayOut(int64_t frames) const;
+  // One layer of the chart each, in the order they are drawn.
+  void DrawBands(SvgWriter& svg, const Layout& layout) const;
+  void DrawAxis(SvgWriter& svg, const Layout& layout) const;
+  void DrawNames(SvgWriter& svg, const Layout& layout) const;
+  void DrawBars(SvgWriter& svg, const Layout& layout) const;
+  void DrawPauses(SvgWriter& svg, const Layout& layout) const;
+  void DrawMissing(SvgWriter& svg, const Layout& layout) const;
+  void DrawLabels(SvgWriter& svg, const Layout& layout) const;
+
   struct Bar {
     std::string stem;
     std::string group; // the script's group; empty for a stem on its own
