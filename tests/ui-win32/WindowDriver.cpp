@@ -542,6 +542,13 @@ int About() {
     lines += c == L'\n';
   failures += Check(lines == 65, "About text of " + std::to_string(lines) + " lines (want 65)");
   failures += Check(Text(GetDlgItem(box, IDC_WEBSITE)) == "&Website", "Website button");
+  // Every library built into the program is credited with its licence, in brackets.
+  for (const wchar_t* library :
+       {L"libsndfile (", L"FLAC (", L"libogg and libvorbis (", L"Opus (", L"mpg123 (", L"LAME (",
+        L"libsoxr (", L"SDL 2 (", L"libpng (", L"libjpeg-turbo (", L"zlib (",
+        L"mingw-w64 runtime (", L"GCC runtime: libstdc++, libgcc ("})
+    failures += Check(text.find(L"\n" + std::wstring(library)) != std::wstring::npos,
+                      "the About text credits " + Narrow(library) + "...)");
   // The text is in the program's font at the dpi (its first line's ink, and its line
   // pitch), every line whole within the box, the captions within their buttons.
   const Measure font;

@@ -22,6 +22,9 @@ xvfb-run -a sh -c 'wine "$0" /S; wineserver -w' "$setup" >/dev/null 2>&1
 root="$WINEPREFIX/drive_c"
 check test -f "$root/Program Files/Orvalis/bin/Orvalis.exe"
 check test -f "$root/Program Files/Orvalis/licences/sources.txt"
+# The Windows README, in CR LF line ends, with the version filled in.
+check grep -q $'^Orvalis [0-9.]* for Windows\r$' "$root/Program Files/Orvalis/README.txt"
+check grep -q 'LOCALAPPDATA' "$root/Program Files/Orvalis/README.txt"
 check test -f "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis/Orvalis.lnk"
 check sh -c "wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvalis' /v UninstallString /reg:64 2>/dev/null | grep -q Uninstall.exe"
 check sh -c "wine 'C:\\Program Files\\Orvalis\\bin\\orvalis-render.exe' --help 2>/dev/null | grep -qi usage"

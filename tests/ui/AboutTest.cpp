@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -31,7 +33,7 @@ TEST(About, IsAFixedBoxWithThePictureLoadedAtCreation) {
   const auto* text = about.findChild<QPlainTextEdit*>("AboutText");
   ASSERT_TRUE(text);
   EXPECT_TRUE(text->isReadOnly());
-  EXPECT_EQ(text->document()->blockCount(), 38);
+  EXPECT_EQ(text->document()->blockCount(), 60);
   EXPECT_TRUE(about.findChild<QPushButton*>("OkButton")->isDefault());
 }
 
@@ -41,6 +43,23 @@ TEST(About, TheTextNamesTheVersion) {
   const QString text = about.findChild<QPlainTextEdit*>("AboutText")->toPlainText();
   EXPECT_TRUE(text.startsWith("Orvalis " ORVALIS_VERSION "\n")) << text.toStdString();
   EXPECT_FALSE(text.contains('%')) << text.toStdString();
+}
+
+// Every library the program links, directly or through libsndfile, is credited with its
+// licence: a line of its own that starts with its name and says the licence in brackets.
+TEST(About, CreditsEveryLinkedLibraryWithItsLicence) {
+  QWidget owner;
+  TForm2 about(&owner);
+  const QStringList lines =
+      about.findChild<QPlainTextEdit*>("AboutText")->toPlainText().split('\n');
+  for (const char* library :
+       {"Qt 6", "libsndfile", "FLAC", "libogg and libvorbis", "Opus", "mpg123", "LAME", "libsoxr",
+        "SDL 2", "libpng", "libjpeg-turbo", "zlib", "Tahoma for Wine"}) {
+    const auto credit = std::find_if(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.startsWith(QString(library) + " (") && line.endsWith(')');
+    });
+    EXPECT_NE(credit, lines.end()) << library;
+  }
 }
 
 TEST(About, IsInTahomaWhenWineGivesIt) {
