@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,129 +56,141 @@ std::string InScratch(std::string text, const fs::path& dir) {
   return text;
 }
 
-TEST(CommandLine, BadInputGivesOneErrorLineAndStatusTwo) {
-  const BadInput cases[] = {
-      {"unknown track", {"--track", "MA_M9"}, "unknown track \"MA_M9\""},
-      {"row past the table", {"--track", "27"}, "unknown track \"27\""},
-      {"no track", {}, "--track is required"},
-      {"unknown option", {"--track", "MENU", "--loud"}, "unknown option '--loud' (see --help)"},
-      {"stray argument", {"--track", "MENU", "loud"}, "unexpected argument 'loud' (see --help)"},
-      {"nothing to write",
-       {"--track", "MENU"},
-       "nothing to write: give --out, --events or --timeline"},
-      {"missing value", {"--track", "MENU", "--duration"}, "--duration needs a value"},
-      {"bad unit", {"--track", "MENU", "--duration", "90x"}, "bad duration \"90x\""},
-      {"zero duration", {"--track", "MENU", "--duration", "0s"}, "bad duration \"0s\""},
-      {"fraction of a second", {"--track", "MENU", "--duration", "1.5s"}, "bad duration \"1.5s\""},
-      {"units out of order", {"--track", "MENU", "--duration", "30m8h"}, "bad duration \"30m8h\""},
-      {"no number", {"--track", "MENU", "--duration", "m"}, "bad duration \"m\""},
-      {"empty data folder",
-       {"--track", "MENU", "--data-folder", ""},
-       "--data-folder needs a folder"},
-      {"missing data folder",
-       {"--track", "MENU", "--data-folder", "@/none", "--events", "@/e.log"},
-       "data folder @/none does not exist"},
-      {"folder without the game",
-       {"--track", "MENU", "--data-folder", "@", "--events", "@/e.log"},
-       "data folder @ holds no Myst III: Exile data"},
-      {"output in a missing folder",
-       {"--track", "MENU", "--out", "@/no/such/a.wav"},
-       "cannot write @/no/such/a.wav"},
-      {"output format",
-       {"--track", "MENU", "--out", "@/a.mp4"},
-       "cannot tell the format of @/a.mp4"},
-      {"bad fade", {"--track", "MENU", "--out", "@/a.wav", "--fade-out", "2x"}, "bad fade \"2x\""},
-      {"fade longer than the run",
-       {"--track", "MENU", "--out", "@/a.wav", "--fade-out", "6s"},
-       "the fade-out is longer than the run"},
-      {"quality past 10",
-       {"--track", "MENU", "--out", "@/a.mp3", "--quality", "11"},
-       "bad quality \"11\""},
-      {"quality of a lossless format",
-       {"--track", "MENU", "--out", "@/a.flac", "--quality", "5"},
-       "--quality is for an --out of .mp3, .opus or .ogg"},
-      {"seed past 32 bits",
-       {"--track", "MENU", "--events", "@/e.log", "--seed", "4294967296"},
-       "bad seed \"4294967296\""},
-      {"seed not a number",
-       {"--track", "MENU", "--events", "@/e.log", "--seed", "-1"},
-       "bad seed \"-1\""},
-      {"output is a folder",
-       {"--track", "MENU", "--out", "@/folder.wav"},
-       "cannot write @/folder.wav: it is a folder"},
-      {"log in a missing folder",
-       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/no/such/e.log"},
-       "cannot write @/no/such/e.log"},
-      {"sound and log in one file",
-       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/a.wav"},
-       "--out and --events both name @/a.wav"},
-      {"sound and log in one file by two names",
-       {"--track", "MENU", "--out", "@/./a.wav", "--events", "@/folder.wav/../a.wav"},
-       "--out and --events both name @/./a.wav"},
-      {"log is a folder",
-       {"--track", "MENU", "--out", "@/a.wav", "--events", "@/folder.wav"},
-       "cannot write @/folder.wav"},
-      {"input without a value", {"--track", "MENU", "--at"}, "--at needs a value"},
-      {"input without an action", {"--track", "MENU", "--at", "2s"}, "--at \"2s\": no action"},
-      {"unknown action",
-       {"--track", "MENU", "--at", "2s:pause,jump"},
-       "--at \"2s:pause,jump\": unknown action \"jump\""},
-      {"empty action", {"--track", "MENU", "--at", "2s:pause,"}, "unknown action \"\""},
-      {"action that takes no value",
-       {"--track", "MENU", "--at", "2s:play:3"},
-       "play takes no value"},
-      {"action without its row", {"--track", "MENU", "--at", "2s:select"}, "select needs a value"},
-      {"row past the list",
-       {"--track", "MENU", "--at", "2s:dblclick:27"},
-       "bad row \"27\" (0..26)"},
-      {"row that is no number", {"--track", "MENU", "--at", "2s:restore:MENU"}, "bad row \"MENU\""},
-      {"rename without a name",
-       {"--track", "MENU", "--at", "2s:rename:3"},
-       "rename needs a row and a name"},
-      {"rename of a row past the list",
-       {"--track", "MENU", "--at", "2s:rename:30:x"},
-       "bad row \"30\""},
-      {"line break in an action's name",
-       {"--track", "MENU", "--at", "2s:pa\nuse"},
-       "unknown action \"pa\\nuse\""},
-      {"unknown key", {"--track", "MENU", "--at", "2s:key:f1"}, "unknown key \"f1\""},
-      {"upper-case key", {"--track", "MENU", "--at", "2s:key:A"}, "unknown key \"A\""},
-      {"volume past full",
-       {"--track", "MENU", "--at", "2s:volume:10001"},
-       "bad volume \"10001\" (0..10000)"},
-      {"negative volume", {"--track", "MENU", "--at", "2s:volume:-1"}, "bad volume \"-1\""},
-      {"bad time", {"--track", "MENU", "--at", "2x:pause"}, "--at \"2x:pause\": bad time \"2x\""},
-      {"units out of order", {"--track", "MENU", "--at", "1s1m:pause"}, "bad time \"1s1m\""},
-      {"number after a unit", {"--track", "MENU", "--at", "1m30:pause"}, "bad time \"1m30\""},
-      {"time between frames",
-       {"--track", "MENU", "--at", "0.01s:pause"},
-       "0.01s is not on a frame"},
-      {"time at the end of the run",
-       {"--track", "MENU", "--at", "5s:pause"},
-       "5s is frame 300, outside the run (frames 1 to 299)"},
-      {"time at the start",
-       {"--track", "MENU", "--at", "f0:pause"},
-       "f0 is frame 0, outside the run"},
-      {"time of hours",
-       {"--track", "MENU", "--at", "1h30m:pause"},
-       "1h30m is frame 324000, outside"},
-  };
-  for (const BadInput& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path dir = ScratchFolder();
-    fs::create_directory(dir / "folder.wav");
-    std::vector<std::string> args = {"--duration", "5s", "--data-folder", E2E_DEMO_DIR};
-    for (const std::string& arg : c.args)
-      args.push_back(InScratch(arg, dir));
-    const ToolResult run = RunTool(ORVALIS_RENDER, args, dir);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("orvalis-render: error: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(InScratch(c.message, dir)), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
-    EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a file was left behind";
-  }
+const BadInput kBadInputs[] = {
+    {"unknown track", {"--track", "MA_M9"}, "unknown track \"MA_M9\""},
+    {"row past the table", {"--track", "27"}, "unknown track \"27\""},
+    {"no track", {}, "--track is required"},
+    {"unknown option", {"--track", "MENU", "--loud"}, "unknown option '--loud' (see --help)"},
+    {"stray argument", {"--track", "MENU", "loud"}, "unexpected argument 'loud' (see --help)"},
+    {"nothing to write",
+     {"--track", "MENU"},
+     "nothing to write: give --out, --events or --timeline"},
+    {"missing value", {"--track", "MENU", "--duration"}, "--duration needs a value"},
+    {"bad unit", {"--track", "MENU", "--duration", "90x"}, "bad duration \"90x\""},
+    {"zero duration", {"--track", "MENU", "--duration", "0s"}, "bad duration \"0s\""},
+    {"fraction of a second", {"--track", "MENU", "--duration", "1.5s"}, "bad duration \"1.5s\""},
+    {"duration units out of order",
+     {"--track", "MENU", "--duration", "30m8h"},
+     "bad duration \"30m8h\""},
+    {"no number", {"--track", "MENU", "--duration", "m"}, "bad duration \"m\""},
+    {"empty data folder", {"--track", "MENU", "--data-folder", ""}, "--data-folder needs a folder"},
+    {"missing data folder",
+     {"--track", "MENU", "--data-folder", "@/none", "--events", "@/e.log"},
+     "data folder @/none does not exist"},
+    {"folder without the game",
+     {"--track", "MENU", "--data-folder", "@", "--events", "@/e.log"},
+     "data folder @ holds no Myst III: Exile data"},
+    {"output in a missing folder",
+     {"--track", "MENU", "--out", "@/no/such/a.wav"},
+     "cannot write @/no/such/a.wav"},
+    {"output format", {"--track", "MENU", "--out", "@/a.mp4"}, "cannot tell the format of @/a.mp4"},
+    {"bad fade", {"--track", "MENU", "--out", "@/a.wav", "--fade-out", "2x"}, "bad fade \"2x\""},
+    {"fade longer than the run",
+     {"--track", "MENU", "--out", "@/a.wav", "--fade-out", "6s"},
+     "the fade-out is longer than the run"},
+    {"quality past 10",
+     {"--track", "MENU", "--out", "@/a.mp3", "--quality", "11"},
+     "bad quality \"11\""},
+    {"quality of a lossless format",
+     {"--track", "MENU", "--out", "@/a.flac", "--quality", "5"},
+     "--quality is for an --out of .mp3, .opus or .ogg"},
+    {"seed past 32 bits",
+     {"--track", "MENU", "--events", "@/e.log", "--seed", "4294967296"},
+     "bad seed \"4294967296\""},
+    {"seed not a number",
+     {"--track", "MENU", "--events", "@/e.log", "--seed", "-1"},
+     "bad seed \"-1\""},
+    {"output is a folder",
+     {"--track", "MENU", "--out", "@/folder.wav"},
+     "cannot write @/folder.wav: it is a folder"},
+    {"log in a missing folder",
+     {"--track", "MENU", "--out", "@/a.wav", "--events", "@/no/such/e.log"},
+     "cannot write @/no/such/e.log"},
+    {"sound and log in one file",
+     {"--track", "MENU", "--out", "@/a.wav", "--events", "@/a.wav"},
+     "--out and --events both name @/a.wav"},
+    {"sound and log in one file by two names",
+     {"--track", "MENU", "--out", "@/./a.wav", "--events", "@/folder.wav/../a.wav"},
+     "--out and --events both name @/./a.wav"},
+    {"log is a folder",
+     {"--track", "MENU", "--out", "@/a.wav", "--events", "@/folder.wav"},
+     "cannot write @/folder.wav"},
+    {"input without a value", {"--track", "MENU", "--at"}, "--at needs a value"},
+    {"input without an action", {"--track", "MENU", "--at", "2s"}, "--at \"2s\": no action"},
+    {"unknown action",
+     {"--track", "MENU", "--at", "2s:pause,jump"},
+     "--at \"2s:pause,jump\": unknown action \"jump\""},
+    {"empty action", {"--track", "MENU", "--at", "2s:pause,"}, "unknown action \"\""},
+    {"action that takes no value", {"--track", "MENU", "--at", "2s:play:3"}, "play takes no value"},
+    {"action without its row", {"--track", "MENU", "--at", "2s:select"}, "select needs a value"},
+    {"row past the list", {"--track", "MENU", "--at", "2s:dblclick:27"}, "bad row \"27\" (0..26)"},
+    {"row that is no number", {"--track", "MENU", "--at", "2s:restore:MENU"}, "bad row \"MENU\""},
+    {"rename without a name",
+     {"--track", "MENU", "--at", "2s:rename:3"},
+     "rename needs a row and a name"},
+    {"rename of a row past the list",
+     {"--track", "MENU", "--at", "2s:rename:30:x"},
+     "bad row \"30\""},
+    {"line break in an action's name",
+     {"--track", "MENU", "--at", "2s:pa\nuse"},
+     "unknown action \"pa\\nuse\""},
+    {"unknown key", {"--track", "MENU", "--at", "2s:key:f1"}, "unknown key \"f1\""},
+    {"upper-case key", {"--track", "MENU", "--at", "2s:key:A"}, "unknown key \"A\""},
+    {"volume past full",
+     {"--track", "MENU", "--at", "2s:volume:10001"},
+     "bad volume \"10001\" (0..10000)"},
+    {"negative volume", {"--track", "MENU", "--at", "2s:volume:-1"}, "bad volume \"-1\""},
+    {"bad time", {"--track", "MENU", "--at", "2x:pause"}, "--at \"2x:pause\": bad time \"2x\""},
+    {"time units out of order", {"--track", "MENU", "--at", "1s1m:pause"}, "bad time \"1s1m\""},
+    {"number after a unit", {"--track", "MENU", "--at", "1m30:pause"}, "bad time \"1m30\""},
+    {"time between frames", {"--track", "MENU", "--at", "0.01s:pause"}, "0.01s is not on a frame"},
+    {"time at the end of the run",
+     {"--track", "MENU", "--at", "5s:pause"},
+     "5s is frame 300, outside the run (frames 1 to 299)"},
+    {"time at the start",
+     {"--track", "MENU", "--at", "f0:pause"},
+     "f0 is frame 0, outside the run"},
+    {"time of hours", {"--track", "MENU", "--at", "1h30m:pause"}, "1h30m is frame 324000, outside"},
+};
+
+void PrintTo(const BadInput& c, std::ostream* out) {
+  *out << c.what;
 }
+
+class BadInputCases : public ::testing::TestWithParam<BadInput> {};
+
+// Each bad input ends the run before it starts: status 2, one error line that says what is
+// wrong, nothing on the standard output and no file left behind.
+TEST_P(BadInputCases, GivesOneErrorLineAndStatusTwo) {
+  const BadInput& c = GetParam();
+  const fs::path dir = ScratchFolder();
+  fs::create_directory(dir / "folder.wav");
+  std::vector<std::string> args = {"--duration", "5s", "--data-folder", E2E_DEMO_DIR};
+  for (const std::string& arg : c.args)
+    args.push_back(InScratch(arg, dir));
+  const ToolResult run = RunTool(ORVALIS_RENDER, args, dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("orvalis-render: error: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(InScratch(c.message, dir)), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+  EXPECT_EQ(FilesBelow(dir), std::vector<fs::path>{}) << "a file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, BadInputCases, ::testing::ValuesIn(kBadInputs),
+                         [](const ::testing::TestParamInfo<BadInput>& info) {
+                           std::string name;
+                           bool upper = true;
+                           for (const char c : std::string(info.param.what)) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) {
+                               upper = true;
+                               continue;
+                             }
+                             name += upper ? static_cast<char>(std::toupper(c)) : c;
+                             upper = false;
+                           }
+                           return name;
+                         });
 
 // The three tools word a usage error alike.
 TEST(CommandLine, AnUnknownOptionIsWordedAlikeByEveryTool) {

@@ -90,53 +90,90 @@ TEST(MaTheme, RelabelsAtTheStartOfEveryThemeSection) {
 
 // ---- MA_THEME: the section body ----
 
-TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
-  TrackHarness h;
-  h.AddAllStems(4.0, 20.0, {{"MA_THEME_ghost", 30.0}});
-  h.Play(8);
-  const int64_t last = (60 + 720 + 200 + 600) * kFramesPerSecond;
-  std::vector<uint32_t> seedBefore(static_cast<size_t>(last + 1));
-  std::vector<bool> drew(static_cast<size_t>(last + 1));
-  for (int64_t f = 1; f <= last; ++f) {
-    seedBefore[static_cast<size_t>(f)] = h.engine.RandomSeed;
-    h.RunFrames(1);
-    drew[static_cast<size_t>(f)] = h.engine.RandomSeed != seedBefore[static_cast<size_t>(f)];
+// One run of MA_THEME (row 8) through its opening, a section, an interlude and the start of
+// the next section, with the random seed before every frame and whether the frame drew;
+// each test below checks one property of it.
+struct MaThemeRun {
+  MaThemeRun() {
+    TrackHarness h;
+    h.AddAllStems(4.0, 20.0, {{"MA_THEME_ghost", 30.0}});
+    h.Play(8);
+    seedBefore.resize(static_cast<size_t>(last + 1));
+    drew.resize(static_cast<size_t>(last + 1));
+    for (int64_t f = 1; f <= last; ++f) {
+      seedBefore[static_cast<size_t>(f)] = h.engine.RandomSeed;
+      h.RunFrames(1);
+      drew[static_cast<size_t>(f)] = h.engine.RandomSeed != seedBefore[static_cast<size_t>(f)];
+    }
+    events = ParseEvents(h);
+    lives = Lives(events);
+    spans = Spans(events);
+    pad1 = LivesOf(lives, "MA_THEME_pad1");
+    ghost = LivesOf(lives, "MA_THEME_ghost");
+    pad2 = LivesOf(lives, "MA_THEME_pad2");
+    ostinato = LivesOf(lives, "MA_THEME_ostinato");
+    melodyOrder = StemNames(ModuleOf<uAMATERIA_lss>(h), "MA_THEME_mldy");
   }
-  const auto events = ParseEvents(h);
-  const auto lives = Lives(events);
-  const auto spans = Spans(events);
-  const auto pad1 = LivesOf(lives, "MA_THEME_pad1");
-  const auto ghost = LivesOf(lives, "MA_THEME_ghost");
-  const auto pad2 = LivesOf(lives, "MA_THEME_pad2");
-  const auto ostinato = LivesOf(lives, "MA_THEME_ostinato");
-  ASSERT_GE(pad1.size(), 4u);
-  ASSERT_GE(pad2.size(), 2u);
-  ASSERT_GE(ostinato.size(), 1u);
 
-  // Nothing is drawn in a call unless something has just started, ended or switched (a
-  // picker draws its next delay in the call after its group fell silent), or a pad2 request
-  // was dropped beside the ghost or the ostinato in the call before.
-  std::vector<bool> happened(static_cast<size_t>(last + 2));
-  for (const LoggedEvent& e : events)
+  const int64_t last = (60 + 720 + 200 + 600) * kFramesPerSecond;
+  std::vector<uint32_t> seedBefore;
+  std::vector<bool> drew;
+  std::vector<LoggedEvent> events;
+  std::vector<Life> lives;
+  std::vector<Span> spans;
+  std::vector<Life> pad1;
+  std::vector<Life> ghost;
+  std::vector<Life> pad2;
+  std::vector<Life> ostinato;
+  std::vector<std::string> melodyOrder;
+};
+
+class MaThemeBody : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { run_ = new MaThemeRun; }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_GE(run_->pad1.size(), 4u);
+    ASSERT_GE(run_->pad2.size(), 2u);
+    ASSERT_GE(run_->ostinato.size(), 1u);
+  }
+  const MaThemeRun& run = *run_;
+
+private:
+  static inline MaThemeRun* run_ = nullptr;
+};
+
+// Nothing is drawn in a call unless something has just started, ended or switched (a picker
+// draws its next delay in the call after its group fell silent), or a pad2 request was
+// dropped beside the ghost or the ostinato in the call before.
+TEST_F(MaThemeBody, DrawsOnlyAfterSomethingHappened) {
+  std::vector<bool> happened(static_cast<size_t>(run.last + 2));
+  for (const LoggedEvent& e : run.events)
     if (e.kind != "caption" && e.kind != "play")
       happened[static_cast<size_t>(e.frame)] = true;
-  for (int64_t f = 2; f <= last; ++f) {
-    const bool dropSeason = SoundingAt(ghost, "MA_THEME_ghost", f - 1) ||
-                            SoundingAt(ostinato, "MA_THEME_ostinato", f - 1);
-    if (drew[static_cast<size_t>(f)] && !dropSeason) {
+  for (int64_t f = 2; f <= run.last; ++f) {
+    const bool dropSeason = SoundingAt(run.ghost, "MA_THEME_ghost", f - 1) ||
+                            SoundingAt(run.ostinato, "MA_THEME_ostinato", f - 1);
+    if (run.drew[static_cast<size_t>(f)] && !dropSeason) {
       EXPECT_TRUE(happened[static_cast<size_t>(f)] || happened[static_cast<size_t>(f - 1)])
           << "a draw in the quiet frame " << f;
     }
   }
-  // pad1's hold is the first draw of the call that starts it.
-  for (const Life& p : pad1) {
-    const uint32_t seed = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
+}
+
+// pad1's hold is the first draw of the call that starts it; pad2's is drawn in the call that
+// starts it, after at most one delay draw.
+TEST_F(MaThemeBody, PadHoldsAreDrawnInTheCallThatStartsThem) {
+  for (const Life& p : run.pad1) {
+    const uint32_t seed = NextSeed(run.seedBefore[static_cast<size_t>(p.start)]);
     const std::string hold = std::to_string(3600 + DrawFrom(seed, 1801));
     EXPECT_EQ(p.args, (Args{"loop", "40", "90", hold, "90"})) << "frame " << p.start;
   }
-  // pad2's hold is drawn in the call that starts it, after at most one delay draw.
-  for (const Life& p : pad2) {
-    const uint32_t s1 = NextSeed(seedBefore[static_cast<size_t>(p.start)]);
+  for (const Life& p : run.pad2) {
+    const uint32_t s1 = NextSeed(run.seedBefore[static_cast<size_t>(p.start)]);
     const uint32_t s2 = NextSeed(s1);
     ASSERT_EQ(p.args.size(), 5u);
     const std::string hold = p.args[3];
@@ -145,56 +182,68 @@ TEST(MaTheme, PairAlternatesAndTheOtherGroupsKeepToPad1AndTheGhost) {
         << "frame " << p.start << " hold " << hold;
     EXPECT_EQ((Args{p.args[0], p.args[1], p.args[2], p.args[4]}), (Args{"loop", "40", "0", "450"}));
   }
+}
 
-  // pad1 and the ghost take turns without a pause.
+// pad1 and the ghost take turns without a pause.
+TEST_F(MaThemeBody, Pad1AndTheGhostTakeTurns) {
   std::vector<Life> pair;
-  std::merge(pad1.begin(), pad1.end(), ghost.begin(), ghost.end(), std::back_inserter(pair),
+  std::merge(run.pad1.begin(), run.pad1.end(), run.ghost.begin(), run.ghost.end(),
+             std::back_inserter(pair),
              [](const Life& a, const Life& b) { return a.start < b.start; });
   ExpectCycle(pair, {"MA_THEME_pad1", "MA_THEME_ghost"});
   for (size_t i = 1; i < pair.size(); ++i)
-    if (SameSection(spans, pair[i - 1].end, pair[i].start)) {
+    if (SameSection(run.spans, pair[i - 1].end, pair[i].start)) {
       EXPECT_EQ(pair[i].start, pair[i - 1].end + 1) << pair[i].name;
     }
+}
 
-  // The ostinato starts only with a ghost.
-  for (const Life& o : ostinato) {
+// The ostinato starts only with a ghost.
+TEST_F(MaThemeBody, TheOstinatoStartsWithAGhost) {
+  for (const Life& o : run.ostinato) {
     EXPECT_EQ(o.args, (Args{"loop", "35", "0", "660", "900"}));
-    EXPECT_TRUE(SoundingAt(ghost, "MA_THEME_ghost", o.start) &&
-                SoundingAt(ghost, "MA_THEME_ghost", o.start)->start == o.start)
-        << "frame " << o.start;
+    const Life* g = SoundingAt(run.ghost, "MA_THEME_ghost", o.start);
+    EXPECT_TRUE(g && g->start == o.start) << "frame " << o.start;
   }
-  // pad2 never starts beside the ghost or the ostinato, and only while pad1 sounds.
-  for (const Life& p : pad2) {
-    EXPECT_TRUE(SoundingAt(pad1, "MA_THEME_pad1", p.start)) << p.start;
-    EXPECT_FALSE(SoundingAt(ghost, "MA_THEME_ghost", p.start)) << p.start;
-    EXPECT_FALSE(SoundingAt(ostinato, "MA_THEME_ostinato", p.start)) << p.start;
+}
+
+// pad2 never starts beside the ghost or the ostinato, and only while pad1 sounds.
+TEST_F(MaThemeBody, Pad2StartsOnlyBesidePad1Alone) {
+  for (const Life& p : run.pad2) {
+    EXPECT_TRUE(SoundingAt(run.pad1, "MA_THEME_pad1", p.start)) << p.start;
+    EXPECT_FALSE(SoundingAt(run.ghost, "MA_THEME_ghost", p.start)) << p.start;
+    EXPECT_FALSE(SoundingAt(run.ostinato, "MA_THEME_ostinato", p.start)) << p.start;
   }
-  // A pad2 still sounding when the ghost comes fades out over 30 ticks, once.
+}
+
+// A pad2 still sounding when the ghost comes fades out over 30 ticks, once.
+TEST_F(MaThemeBody, Pad2GivesWayToTheGhost) {
   int fades = 0;
-  for (const LoggedEvent& e : events) {
+  for (const LoggedEvent& e : run.events) {
     if (e.kind != "fade" || e.Name() != "MA_THEME_pad2" || e.fields.at(1) != "30")
       continue;
     ++fades;
-    const Life* g = SoundingAt(ghost, "MA_THEME_ghost", e.frame);
+    const Life* g = SoundingAt(run.ghost, "MA_THEME_ghost", e.frame);
     ASSERT_TRUE(g) << e.frame;
     EXPECT_LE(e.frame - g->start, 1) << e.frame;
   }
   int overlaps = 0;
-  for (const Life& g : ghost)
-    overlaps += SoundingAt(pad2, "MA_THEME_pad2", g.start) && !SpanAt(spans, g.start)->phase;
+  for (const Life& g : run.ghost)
+    overlaps +=
+        SoundingAt(run.pad2, "MA_THEME_pad2", g.start) && !SpanAt(run.spans, g.start)->phase;
   EXPECT_EQ(fades, overlaps);
   EXPECT_GT(overlaps, 0) << "the run should show a pad2 that gives way to the ghost";
+}
 
-  // Bass, harp and melody join only while pad1 sounds; the melody plays in order.
+// Bass, harp and melody join only while pad1 sounds; the melody plays in order.
+TEST_F(MaThemeBody, BassHarpAndMelodyJoinPad1) {
   for (const char* prefix : {"MA_THEME_bass", "MA_THEME_harp", "MA_THEME_mldy"}) {
-    const auto group = LivesOf(lives, prefix);
+    const auto group = LivesOf(run.lives, prefix);
     EXPECT_FALSE(group.empty()) << prefix;
     for (const Life& l : group)
-      EXPECT_TRUE(SoundingAt(pad1, "MA_THEME_pad1", l.start)) << l.name << " " << l.start;
+      EXPECT_TRUE(SoundingAt(run.pad1, "MA_THEME_pad1", l.start)) << l.name << " " << l.start;
   }
-  ExpectCycle(LivesOf(lives, "MA_THEME_mldy"),
-              StemNames(ModuleOf<uAMATERIA_lss>(h), "MA_THEME_mldy"));
-  for (const Life& l : LivesOf(lives, "MA_THEME_bass"))
+  ExpectCycle(LivesOf(run.lives, "MA_THEME_mldy"), run.melodyOrder);
+  for (const Life& l : LivesOf(run.lives, "MA_THEME_bass"))
     EXPECT_EQ(l.args, (Args{"loop", "50", "0", "450", "300"}));
 }
 
