@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "player/StemsSnapshot.h"
+#include "player/StemsTable.h"
 
 class QLabel;
 class QTableView;
@@ -19,7 +20,16 @@ namespace orvalis {
 class StemsModel final : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Column { cStem, cGroup, cPlay, cState, cVolume, cPass, cLoops, cColumns };
+  enum Column {
+    cStem = scStem,
+    cGroup = scGroup,
+    cPlay = scPlay,
+    cState = scState,
+    cVolume = scVolume,
+    cPass = scPass,
+    cLoops = scLoops,
+    cColumns = scColumns
+  };
 
   using QAbstractTableModel::QAbstractTableModel;
   void Update(const std::vector<StemLane>& lanes);
