@@ -17,6 +17,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/System.h"
 #include "player/Program.h"
+#include "player/ViewSettings.h"
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
@@ -110,18 +111,21 @@ struct ComApartment {
   program.KeepNamesIn(context.Env);
 
   TForm2* about = nullptr;
-  TPlayerForm form(instance, program.player, program.names,
-                   TPlayerForm::Hooks{
-                       .closing = [&] { program.End(); },
-                       .showAbout = [&] { about->ShowModal(form.Handle()); },
-                       .quit = [] { PostQuitMessage(0); },
-                       .soundDevice = [&] { return audio->OnDevice(); },
-                   });
+  TPlayerForm form(
+      instance, program.engine, program.player, program.names,
+      TPlayerForm::Hooks{
+          .closing = [&] { program.End(); },
+          .showAbout = [&] { about->ShowModal(form.Handle()); },
+          .quit = [] { PostQuitMessage(0); },
+          .soundDevice = [&] { return audio->OnDevice(); },
+          .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
+      });
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   const HWND window = form.Handle();
   audio->WatchDevice([window] { PostMessageW(window, WM_ORVALIS_SOUND_DEVICE, 0, 0); });
   program.Start();
   form.FormCreate();
+  form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
   TForm2 aboutBox(instance); // hidden until Help > About...
   about = &aboutBox;
 

@@ -20,6 +20,16 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
     wineserver -w
     touch "$WINEPREFIX/.made"'
 fi
+# Windows are made without a display, by Wine's null graphics driver, so that a test can
+# build a window in its own process. Kept apart from the prefix's making, so that a prefix
+# made before gets it too.
+if [ ! -f "$WINEPREFIX/.windowless" ]; then
+  flock "$folder/lock" sh -c '
+    [ -f "$WINEPREFIX/.windowless" ] && exit 0
+    wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.windowless"'
+fi
 [ $# -eq 0 ] && exit 0
 # A program that starts just as Wine's server ends (or as another one starts it) can lose
 # the connection before it runs: it then ends with a failure and prints nothing, or only a

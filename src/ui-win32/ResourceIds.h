@@ -30,12 +30,18 @@
 #define IDC_NOW_PLAYING 1005
 #define IDC_VOLUME_BAR 1006
 
+// The stems view's controls.
+#define IDC_STEMS_TRACK 1101
+#define IDC_STEMS_STAGE 1102
+#define IDC_STEMS_LANES 1103
+
 // Menu commands.
 #define IDM_QUIT 2001
 #define IDM_AUTO_ADVANCE 2002
 #define IDM_ABOUT 2003
 #define IDM_RENAME 2004
 #define IDM_RESTORE_NAME 2005
+#define IDM_SHOW_STEMS 2006
 
 // The taskbar's thumbnail buttons (WM_COMMAND with THBN_CLICKED), and the media hot keys.
 #define IDM_THUMB_PREVIOUS 2101
@@ -59,6 +65,7 @@
 // driver.
 #define ORVALIS_WINDOW_CLASS L"TPlayerForm"
 #define ORVALIS_ALPHA_IMAGE_CLASS L"TAlphaImage"
+#define ORVALIS_STEMS_CLASS L"TStemsView"
 #define WM_ORVALIS_FRAME (WM_APP + 1)
 #define WM_ORVALIS_FRAME_COUNT (WM_APP + 2)
 // Posted by the audio layer's watch when the sound device comes or goes.

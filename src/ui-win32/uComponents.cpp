@@ -4,17 +4,12 @@
 
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
+#include "ui-win32/WindowClass.h"
 
 namespace orvalis {
 
 void TAlphaImage::Register(HINSTANCE instance) {
-  WNDCLASSEXW kind{};
-  kind.cbSize = sizeof kind;
-  kind.lpfnWndProc = WindowProc;
-  kind.hInstance = instance;
-  kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  kind.lpszClassName = ORVALIS_ALPHA_IMAGE_CLASS;
-  RegisterClassExW(&kind);
+  RegisterWindowClass(instance, ORVALIS_ALPHA_IMAGE_CLASS, WindowProc, nullptr);
 }
 
 void TAlphaImage::Attach(HWND control) {

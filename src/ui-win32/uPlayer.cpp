@@ -8,14 +8,17 @@
 #include <stdexcept>
 
 #include "player/Player.h"
+#include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
 #include "ui-win32/DpiScale.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/FrameTimer.h"
 #include "ui-win32/InputBox.h"
 #include "ui-win32/ResourceIds.h"
+#include "ui-win32/StemsView.h"
 #include "ui-win32/ThumbBar.h"
 #include "ui-win32/WideText.h"
+#include "ui-win32/WindowClass.h"
 
 namespace orvalis {
 
@@ -116,17 +119,11 @@ bool PlayerKey(WPARAM key) {
 
 } // namespace
 
-TPlayerForm::TPlayerForm(HINSTANCE instance, Player& player, TrackNames& names, Hooks hooks)
-    : instance_(instance), player_(player), names_(names), hooks_(std::move(hooks)),
-      media_(player) {
-  WNDCLASSEXW kind{};
-  kind.cbSize = sizeof kind;
-  kind.lpfnWndProc = WindowProc;
-  kind.hInstance = instance;
-  kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  kind.lpszClassName = ORVALIS_WINDOW_CLASS;
-  RegisterClassExW(&kind);
+TPlayerForm::TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names,
+                         Hooks hooks)
+    : instance_(instance), engine_(engine), player_(player), names_(names),
+      hooks_(std::move(hooks)), media_(player) {
+  RegisterWindowClass(instance, ORVALIS_WINDOW_CLASS, WindowProc);
   window_ = CreateWindowExW(0, ORVALIS_WINDOW_CLASS, L"", kStyle, kLeft, kTop, kClientWidth,
                             kClientHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr)
@@ -181,6 +178,7 @@ void TPlayerForm::BuildControls() {
   AppendMenuW(file, MF_STRING, IDM_QUIT, L"&Quit");
   HMENU options = CreatePopupMenu();
   AppendMenuW(options, MF_STRING | MF_UNCHECKED, IDM_AUTO_ADVANCE, L"&Auto advance");
+  AppendMenuW(options, MF_STRING | MF_UNCHECKED, IDM_SHOW_STEMS, L"Show &stems");
   HMENU help = CreatePopupMenu();
   AppendMenuW(help, MF_STRING, IDM_ABOUT, L"&About...");
   AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
@@ -245,6 +243,9 @@ void TPlayerForm::LayOutControls() {
   for (const std::string& name : shownNames_)
     SendMessageW(TrackList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
   SendMessageW(TrackList, WM_SETREDRAW, TRUE, 0);
+  stems_ = std::make_unique<StemsWindow>(instance_, window_, font_,
+                                         [this] { return TakeStemsSnapshot(engine_, player_); });
+  stems_->onClosed = [this] { ShowStemsItemClick(false); };
   RefreshTransport();
 }
 
@@ -439,6 +440,10 @@ void TPlayerForm::OnCommand(int id, int notification) {
     player_.AutoAdvanceItemClick(checked);
     return;
   }
+  case IDM_SHOW_STEMS:
+    // The item shows its new check mark before the handler runs.
+    ShowStemsItemClick((GetMenuState(MainMenu, IDM_SHOW_STEMS, MF_BYCOMMAND) & MF_CHECKED) == 0);
+    return;
   case IDM_THUMB_PREVIOUS:
     media_.Previous();
     break;
@@ -505,6 +510,20 @@ void TPlayerForm::FormClose() {
 void TPlayerForm::EngineTick() {
   player_.Frame();
   RefreshTransport();
+  stems_->FrameShown();
+}
+
+void TPlayerForm::ShowStems(bool shown) {
+  CheckMenuItem(MainMenu, IDM_SHOW_STEMS, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
+  stems_->Show(shown);
+}
+
+void TPlayerForm::ShowStemsItemClick(bool checked) {
+  ShowStems(checked);
+  if (!hooks_.saveShowStems)
+    return;
+  if (const Status saved = hooks_.saveShowStems(checked); !saved)
+    ApplicationException(window_, saved.Error());
 }
 
 void TPlayerForm::Refresh() {
@@ -518,6 +537,9 @@ void TPlayerForm::Refresh() {
                  reinterpret_cast<LPARAM>(Widen(names[row]).c_str()));
   }
   RefreshTransport();
+  // A pause stops the frames: the view shows it at once.
+  if (stems_ && stems_->Watching())
+    stems_->Refresh();
 }
 
 void TPlayerForm::RefreshTransport() {

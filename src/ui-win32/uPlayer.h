@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "player/MediaControls.h"
 #include "ui-win32/AccessibleNames.h"
 
 namespace orvalis {
 
+class Engine;
 class FrameTimer;
 class Player;
+class StemsWindow;
 class ThumbBar;
 class TrackNames;
 
@@ -33,9 +36,11 @@ public:
     // Whether the music reaches a sound device; unset, the title never says otherwise. The
     // window asks again on WM_ORVALIS_SOUND_DEVICE, which the audio layer's watch posts.
     std::function<bool()> soundDevice = {};
+    // Remembers whether the stems view is shown; returns a message when that fails.
+    std::function<Status(bool)> saveShowStems = {};
   };
 
-  TPlayerForm(HINSTANCE instance, Player& player, TrackNames& names, Hooks hooks);
+  TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
   ~TPlayerForm();
   TPlayerForm(const TPlayerForm&) = delete;
   TPlayerForm& operator=(const TPlayerForm&) = delete;
@@ -44,6 +49,12 @@ public:
 
   // Starts the frame timer, once the engine's clock and audio output run.
   void FormCreate();
+
+  // Shows or hides the stems view and checks the menu item to match, without saving.
+  void ShowStems(bool shown);
+  StemsWindow& StemsView() { return *stems_; }
+  // Shows the player's state in the controls: the names, then the transport.
+  void Refresh();
 
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -75,18 +86,18 @@ private:
   void ShowTrackMenu(LPARAM where);
   void ShowSoundDevice();
   bool MediaCommand(short appCommand, int hotKey);
+  void ShowStemsItemClick(bool checked);
   void RenameItemClick();
   void VolumeMoved();
   void MoveVolume(int by);
   bool VolumeInput(UINT message, WPARAM w);
   int RowAt(LPARAM where) const;
 
-  // Shows the player's state in the controls: the names, then the transport.
-  void Refresh();
   void RefreshTransport();
   void RunFrameTimer();
 
   HINSTANCE instance_;
+  Engine& engine_; // read by the stems view only
   Player& player_;
   TrackNames& names_;
   Hooks hooks_;
@@ -109,6 +120,7 @@ private:
   std::unique_ptr<FrameTimer> timer_; // made by FormCreate
   MediaControls media_;               // the media keys and the taskbar's buttons
   std::unique_ptr<ThumbBar> thumbBar_;
+  std::unique_ptr<StemsWindow> stems_; // a tool window, hidden until Options > Show stems
   int lastVolume_ = -1;
   int wheel_ = 0; // of the wheel's turn on the volume bar, what is not yet a step
 

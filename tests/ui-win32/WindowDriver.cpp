@@ -23,6 +23,8 @@
 //                            sends it to the window with the focus
 //   thumb previous|play-pause|next
 //                            a click on one of the taskbar's thumbnail buttons
+//   stems shown TRACK|hidden the stems view is shown beside the main window with the track
+//                            line TRACK and its rows (one per live voice, printed), or hidden
 //   accessible               the names screen readers read for the tool buttons and the
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
@@ -408,6 +410,7 @@ std::map<std::string, std::string> State() {
   state["selected"] = std::to_string(SendMessageW(list, LB_GETCURSEL, 0, 0));
   state["caption"] = Text(GetDlgItem(main, IDC_NOW_PLAYING));
   state["title"] = Text(main);
+  state["stems"] = Flag(IsWindowVisible(FindWindowW(ORVALIS_STEMS_CLASS, nullptr)) != FALSE);
   state["volume"] =
       std::to_string(SendMessageW(GetDlgItem(main, IDC_VOLUME_BAR), TBM_GETPOS, 0, 0));
   GUITHREADINFO gui{};
@@ -618,6 +621,81 @@ int About() {
   SendMessageW(box, WM_CLOSE, 0, 0);
   failures += Check(IsWindowEnabled(MainWindow()) != FALSE || !IsWindow(box),
                     "the About box closes and the main window takes input again");
+  return failures == 0 ? 0 : 1;
+}
+
+// A cell of a list view of another process: the item and its text live in that process.
+std::string RemoteCell(HWND list, int row, int column) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(list, &process);
+  HANDLE other =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  if (other == nullptr)
+    return "(cannot open the process)";
+  constexpr int kChars = 256;
+  auto* remote = static_cast<char*>(VirtualAllocEx(
+      other, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  std::string text = "(no memory in the process)";
+  if (remote != nullptr) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+    item.cchTextMax = kChars;
+    WriteProcessMemory(other, remote, &item, sizeof item, nullptr);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(remote));
+    wchar_t buffer[kChars] = {};
+    ReadProcessMemory(other, remote + sizeof(LVITEMW), buffer, sizeof buffer, nullptr);
+    buffer[kChars - 1] = L'\0';
+    text = Narrow(buffer);
+    VirtualFreeEx(other, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(other);
+  return text;
+}
+
+// The stems view: shown beside the main window with the playing track, a row per live voice
+// whose state is one the view knows; or hidden.
+int Stems(bool shown, const std::string& track) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  HWND view = nullptr;
+  for (;;) {
+    view = FindWindowW(ORVALIS_STEMS_CLASS, nullptr);
+    const bool visible = view != nullptr && IsWindowVisible(view);
+    const bool ready =
+        !visible || (Text(GetDlgItem(view, IDC_STEMS_TRACK)) == track &&
+                     SendMessageW(GetDlgItem(view, IDC_STEMS_LANES), LVM_GETITEMCOUNT, 0, 0) > 0);
+    if ((visible == shown && ready) || std::chrono::steady_clock::now() > until)
+      break;
+    std::this_thread::sleep_for(50ms);
+  }
+  if (!shown)
+    return Check(view == nullptr || !IsWindowVisible(view), "the stems view is hidden");
+  if (view == nullptr || !IsWindowVisible(view))
+    return Check(false, "the stems view is shown");
+  int failures = 0;
+  RECT main;
+  RECT frame;
+  GetWindowRect(MainWindow(), &main);
+  GetWindowRect(view, &frame);
+  failures += Check(frame.left >= main.right && frame.top == main.top,
+                    "the stems view beside the main window");
+  const std::string shownTrack = Text(GetDlgItem(view, IDC_STEMS_TRACK));
+  failures += Check(shownTrack == track, "track line " + shownTrack + " (want " + track + ")");
+  std::printf("stage: %s\n", Text(GetDlgItem(view, IDC_STEMS_STAGE)).c_str());
+  const HWND list = GetDlgItem(view, IDC_STEMS_LANES);
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const std::string states[] = {"fading in", "holding", "fading out", "paused", "missing"};
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < 7; ++column)
+      line += RemoteCell(list, row, column) + " | ";
+    std::printf("row %d: %s\n", row, line.c_str());
+    const std::string state = RemoteCell(list, row, 3);
+    failures += Check(std::find(std::begin(states), std::end(states), state) != std::end(states),
+                      "row " + std::to_string(row) + " in a known state: " + state);
+  }
+  failures += Check(rows > 0, std::to_string(rows) + " rows");
   return failures == 0 ? 0 : 1;
 }
 
@@ -842,6 +920,8 @@ int main(int argc, char** argv) {
   }
   if (command == "accessible")
     return Accessible();
+  if (command == "stems" && argc >= 3)
+    return Stems(std::string(argv[2]) == "shown", argc > 3 ? argv[3] : "");
   if (command == "smallest")
     return Smallest();
   if (command == "about-open")

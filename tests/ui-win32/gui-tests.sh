@@ -70,6 +70,11 @@ driver() {
   [ -z "$output" ] || printf '%s\n' "$output"
   return "$status"
 }
+# A command that succeeds within 10 s: the window writes its settings after it shows a change.
+eventually() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # The frame count stands still: two looks a second apart agree (a busy machine may take a
 # while to act on the key that stopped the frames).
@@ -173,6 +178,19 @@ key m
 check driver expect selected=8
 key z
 check driver expect selected=8
+
+step "the stems view: Options > Show stems, remembered"
+key alt+o s
+check driver stems shown "LEIS_SAAV1 (row 1)"
+shot stems
+# Remembered in the per-user settings file (the local application-data folder).
+stems_saved() { grep -qs "^Shown=$1" "$folder"/prefix/drive_c/users/*/AppData/Local/Thandry/Orvalis/config.ini; }
+check eventually stems_saved 1
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+key alt+o s
+check driver stems hidden
+check eventually stems_saved 0
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 step "Tab moves between the list and the volume bar, whose keys step as the Linux window's"
 check driver expect focus=list volume=10000

@@ -1,0 +1,183 @@
+#include "ui-win32/StemsView.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "player/StemsTable.h"
+#include "ui-win32/ResourceIds.h"
+#include "ui-win32/WideText.h"
+#include "ui-win32/WindowClass.h"
+
+namespace orvalis {
+
+namespace {
+
+// The designed size and layout, in pixels at 96 dpi.
+constexpr int kWidth = 520;
+constexpr int kHeight = 360;
+constexpr int kMargin = 8;
+constexpr int kLineHeight = 16;
+constexpr int kGap = 8; // between the owner's frame and this one's
+constexpr int kColumnWidths[scColumns] = {125, 75, 40, 70, 55, 80, 40};
+
+HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD style, DWORD extended,
+               int id, HFONT font) {
+  HWND control =
+      CreateWindowExW(extended, kind, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  if (control == nullptr)
+    throw std::runtime_error("A control of the stems view cannot be created.");
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+void SetText(HWND control, std::string& shown, const std::string& text) {
+  if (text == shown)
+    return;
+  shown = text;
+  SetWindowTextW(control, Widen(text).c_str());
+}
+
+} // namespace
+
+StemsWindow::StemsWindow(HINSTANCE instance, HWND owner, HFONT font,
+                         std::function<StemsSnapshot()> take)
+    : owner_(owner), take_(std::move(take)) {
+  RegisterWindowClass(instance, ORVALIS_STEMS_CLASS, WindowProc);
+  // Owned by the main window: above it, minimised and closed with it, not on the taskbar.
+  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, ORVALIS_STEMS_CLASS, L"Stems", WS_OVERLAPPEDWINDOW,
+                            CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, instance,
+                            this);
+  if (window_ == nullptr)
+    throw std::runtime_error("The stems view cannot be created.");
+  track_ =
+      MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_TRACK, font);
+  stage_ =
+      MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_STAGE, font);
+  lanes_ = MakeChild(window_, instance, WC_LISTVIEWW,
+                     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                     WS_EX_CLIENTEDGE, IDC_STEMS_LANES, font);
+  ListView_SetExtendedListViewStyle(lanes_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  for (int column = 0; column < scColumns; ++column) {
+    std::wstring title = Widen(StemsColumnTitle(column));
+    LVCOLUMNW description{};
+    description.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    description.fmt = column == scVolume || column == scLoops ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    description.cx = kColumnWidths[column];
+    description.pszText = title.data();
+    ListView_InsertColumn(lanes_, column, &description);
+  }
+  accessibleNames_.Name(lanes_, L"Stems playing");
+  LayOut();
+}
+
+StemsWindow::~StemsWindow() {
+  if (IsWindow(window_))
+    DestroyWindow(window_);
+}
+
+LRESULT CALLBACK StemsWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<StemsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr)
+    return DefWindowProcW(window, message, w, l);
+  switch (message) {
+  case WM_SIZE:
+    self->LayOut();
+    return 0;
+  case WM_CLOSE: // the close box hides the view; the main window's close ends it
+    self->Show(false);
+    if (self->onClosed)
+      self->onClosed();
+    return 0;
+  default:
+    return DefWindowProcW(window, message, w, l);
+  }
+}
+
+void StemsWindow::LayOut() {
+  if (lanes_ == nullptr)
+    return;
+  RECT client;
+  GetClientRect(window_, &client);
+  const int width = std::max(0L, client.right - 2 * kMargin);
+  MoveWindow(track_, kMargin, kMargin, width, kLineHeight, TRUE);
+  MoveWindow(stage_, kMargin, kMargin + kLineHeight, width, kLineHeight, TRUE);
+  const int top = kMargin + 2 * kLineHeight + kMargin / 2;
+  MoveWindow(lanes_, kMargin, top, width, std::max(0L, client.bottom - top - kMargin), TRUE);
+}
+
+void StemsWindow::Show(bool shown) {
+  if (!shown) {
+    ShowWindow(window_, SW_HIDE);
+    return;
+  }
+  if (IsWindowVisible(window_))
+    return;
+  if (!placed_) { // beside the main window, the first time
+    RECT frame;
+    GetWindowRect(owner_, &frame);
+    SetWindowPos(window_, nullptr, frame.right + kGap, frame.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = true;
+  }
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  Refresh();
+}
+
+bool StemsWindow::Watching() const {
+  return IsWindowVisible(window_) != FALSE;
+}
+
+void StemsWindow::FrameShown() {
+  if (!Watching())
+    return;
+  frameSkipped_ = !frameSkipped_;
+  if (!frameSkipped_)
+    Refresh();
+}
+
+// A row's cells, those that differ from `before` only (every one for a new row).
+void StemsWindow::SetCells(int row, const StemLane& lane, const StemLane* before) {
+  for (int column = 0; column < scColumns; ++column) {
+    const std::string text = StemsCell(lane, column);
+    if (before != nullptr && StemsCell(*before, column) == text)
+      continue;
+    std::wstring wide = Widen(text);
+    ListView_SetItemText(lanes_, row, column, wide.data());
+  }
+}
+
+void StemsWindow::Refresh() {
+  const StemsSnapshot snapshot = take_();
+  SetText(track_, shownTrack_, StemsTrackLine(snapshot));
+  SetText(stage_, shownStage_, StemsStageLine(snapshot));
+  StemRowsUpdate update = UpdateStemRows(shown_, snapshot.lanes);
+  if (update.removed.empty() && update.changed.empty() && update.rows.size() == update.kept)
+    return;
+  SendMessageW(lanes_, WM_SETREDRAW, FALSE, 0);
+  for (size_t row : update.removed) {
+    ListView_DeleteItem(lanes_, static_cast<int>(row));
+    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(row));
+  }
+  for (size_t row : update.changed)
+    SetCells(static_cast<int>(row), update.rows[row], &shown_[row]);
+  for (size_t row = update.kept; row < update.rows.size(); ++row) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(row);
+    std::wstring stem = Widen(update.rows[row].stem);
+    item.pszText = stem.data();
+    ListView_InsertItem(lanes_, &item);
+    SetCells(static_cast<int>(row), update.rows[row], nullptr);
+  }
+  shown_ = std::move(update.rows);
+  SendMessageW(lanes_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(lanes_, nullptr, FALSE);
+}
+
+} // namespace orvalis

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/StemsSnapshot.h"
+#include "ui-win32/AccessibleNames.h"
+
+namespace orvalis {
+
+// The stems view: a resizable tool window beside the main one showing what plays, taken from
+// the engine at every second frame of the main window (30 times a second) and only while the
+// window is visible; it has no timer of its own, so it never wakes the program. The track and
+// the stage above a list view in report mode: one row per live voice, in the order the
+// voices were made, each row kept in its place while its voice lives. The list view is read
+// by screen readers as it is, row by row.
+class StemsWindow {
+public:
+  StemsWindow(HINSTANCE instance, HWND owner, HFONT font, std::function<StemsSnapshot()> take);
+  ~StemsWindow();
+  StemsWindow(const StemsWindow&) = delete;
+  StemsWindow& operator=(const StemsWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  HWND Lanes() const { return lanes_; }
+
+  // Takes a snapshot and shows it.
+  void Refresh();
+  // Called at each frame of the main window.
+  void FrameShown();
+  // True while the view takes snapshots.
+  bool Watching() const;
+  // Shows the view (beside its owner the first time) or hides it.
+  void Show(bool shown);
+
+  // Called when the user closes the window by its own close box.
+  std::function<void()> onClosed;
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  void LayOut();
+  void SetCells(int row, const StemLane& lane, const StemLane* before);
+
+  HWND owner_;
+  std::function<StemsSnapshot()> take_;
+  HWND window_ = nullptr;
+  HWND track_ = nullptr;
+  HWND stage_ = nullptr;
+  HWND lanes_ = nullptr;
+  AccessibleNames accessibleNames_;
+  std::vector<StemLane> shown_;
+  std::string shownTrack_;
+  std::string shownStage_;
+  bool placed_ = false;
+  bool frameSkipped_ = false;
+};
+
+} // namespace orvalis
