@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "player/StemsTable.h"
+#include "ui-win32/DpiScale.h"
 #include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
 #include "ui-win32/WindowClass.h"
@@ -13,22 +14,26 @@ namespace orvalis {
 
 namespace {
 
-// The designed size and layout, in pixels at 96 dpi.
-constexpr int kWidth = 520;
-constexpr int kHeight = 360;
-constexpr int kMargin = 8;
-constexpr int kLineHeight = 16;
-constexpr int kGap = 8; // between the owner's frame and this one's
-constexpr int kColumnWidths[scColumns] = {125, 75, 40, 70, 55, 80, 40};
+// The designed client area and layout, in pixels at 96 dpi: the two lines above the list,
+// which fills the rest.
+constexpr SIZE kStemsDesigned{504, 320};
+constexpr DWORD kStemsStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kStemsExtendedStyle = WS_EX_TOOLWINDOW;
+constexpr Placement kStemsPlacements[] = {
+    {IDC_STEMS_TRACK, 8, 8, 488, 16, true, false},
+    {IDC_STEMS_STAGE, 8, 24, 488, 16, true, false},
+    {IDC_STEMS_LANES, 8, 44, 488, 268, true, true},
+};
+constexpr int kStemsGap = 8; // between the owner's frame and this one's
+constexpr int kStemsColumnWidths[scColumns] = {125, 75, 40, 70, 55, 80, 40};
 
 HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD style, DWORD extended,
-               int id, HFONT font) {
+               int id) {
   HWND control =
       CreateWindowExW(extended, kind, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (control == nullptr)
     throw std::runtime_error("A control of the stems view cannot be created.");
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
 }
 
@@ -41,40 +46,57 @@ void SetText(HWND control, std::string& shown, const std::string& text) {
 
 } // namespace
 
-StemsWindow::StemsWindow(HINSTANCE instance, HWND owner, HFONT font,
-                         std::function<StemsSnapshot()> take)
+StemsWindow::StemsWindow(HINSTANCE instance, HWND owner, std::function<StemsSnapshot()> take)
     : owner_(owner), take_(std::move(take)) {
   RegisterWindowClass(instance, ORVALIS_STEMS_CLASS, WindowProc);
   // Owned by the main window: above it, minimised and closed with it, not on the taskbar.
-  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, ORVALIS_STEMS_CLASS, L"Stems", WS_OVERLAPPEDWINDOW,
-                            CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, owner, nullptr, instance,
-                            this);
+  window_ = CreateWindowExW(kStemsExtendedStyle, ORVALIS_STEMS_CLASS, L"Stems", kStemsStyle,
+                            CW_USEDEFAULT, CW_USEDEFAULT, kStemsDesigned.cx, kStemsDesigned.cy,
+                            owner, nullptr, instance, this);
   if (window_ == nullptr)
     throw std::runtime_error("The stems view cannot be created.");
-  track_ =
-      MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_TRACK, font);
-  stage_ =
-      MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_STAGE, font);
+  track_ = MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_TRACK);
+  stage_ = MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_STAGE);
   lanes_ = MakeChild(window_, instance, WC_LISTVIEWW,
                      WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                     WS_EX_CLIENTEDGE, IDC_STEMS_LANES, font);
+                     WS_EX_CLIENTEDGE, IDC_STEMS_LANES);
   ListView_SetExtendedListViewStyle(lanes_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int column = 0; column < scColumns; ++column) {
     std::wstring title = Widen(StemsColumnTitle(column));
     LVCOLUMNW description{};
-    description.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    description.mask = LVCF_TEXT | LVCF_FMT;
     description.fmt = column == scVolume || column == scLoops ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    description.cx = kColumnWidths[column];
     description.pszText = title.data();
     ListView_InsertColumn(lanes_, column, &description);
   }
   accessibleNames_.Name(lanes_, L"Stems playing");
-  LayOut();
+  // Laid out at the dpi of the owner's monitor, where it first shows.
+  dpi_ = WindowDpi(owner);
+  const SIZE frame = FrameSize(kStemsDesigned, kStemsStyle, kStemsExtendedStyle, false, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyDpi();
 }
 
 StemsWindow::~StemsWindow() {
   if (IsWindow(window_))
     DestroyWindow(window_);
+  if (font_ != nullptr)
+    DeleteObject(font_);
+}
+
+// The font and the columns at the window's dpi, and every control in its place.
+void StemsWindow::ApplyDpi() {
+  const HFONT font = ProgramFont(dpi_);
+  for (HWND control : {track_, stage_, lanes_})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_ != nullptr)
+    DeleteObject(font_);
+  font_ = font;
+  for (int column = 0; column < scColumns; ++column)
+    ListView_SetColumnWidth(lanes_, column, Scaled(kStemsColumnWidths[column], dpi_));
+  PlaceControls(window_, kStemsPlacements, kStemsDesigned, dpi_, true);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK StemsWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -87,8 +109,18 @@ LRESULT CALLBACK StemsWindow::WindowProc(HWND window, UINT message, WPARAM w, LP
     return DefWindowProcW(window, message, w, l);
   switch (message) {
   case WM_SIZE:
-    self->LayOut();
+    if (self->lanes_ != nullptr)
+      PlaceControls(window, kStemsPlacements, kStemsDesigned, self->dpi_, true);
     return 0;
+  case WM_DPICHANGED: { // moved to a monitor of another scale: the size it suggests, relaid
+    self->dpi_ = HIWORD(w);
+    const RECT* suggested = reinterpret_cast<const RECT*>(l);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    self->ApplyDpi();
+    return 0;
+  }
   case WM_CLOSE: // the close box hides the view; the main window's close ends it
     self->Show(false);
     if (self->onClosed)
@@ -97,18 +129,6 @@ LRESULT CALLBACK StemsWindow::WindowProc(HWND window, UINT message, WPARAM w, LP
   default:
     return DefWindowProcW(window, message, w, l);
   }
-}
-
-void StemsWindow::LayOut() {
-  if (lanes_ == nullptr)
-    return;
-  RECT client;
-  GetClientRect(window_, &client);
-  const int width = std::max(0L, client.right - 2 * kMargin);
-  MoveWindow(track_, kMargin, kMargin, width, kLineHeight, TRUE);
-  MoveWindow(stage_, kMargin, kMargin + kLineHeight, width, kLineHeight, TRUE);
-  const int top = kMargin + 2 * kLineHeight + kMargin / 2;
-  MoveWindow(lanes_, kMargin, top, width, std::max(0L, client.bottom - top - kMargin), TRUE);
 }
 
 void StemsWindow::Show(bool shown) {
@@ -121,7 +141,7 @@ void StemsWindow::Show(bool shown) {
   if (!placed_) { // beside the main window, the first time
     RECT frame;
     GetWindowRect(owner_, &frame);
-    SetWindowPos(window_, nullptr, frame.right + kGap, frame.top, 0, 0,
+    SetWindowPos(window_, nullptr, frame.right + Scaled(kStemsGap, dpi_), frame.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     placed_ = true;
   }

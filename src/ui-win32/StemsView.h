@@ -16,10 +16,11 @@ namespace orvalis {
 // window is visible; it has no timer of its own, so it never wakes the program. The track and
 // the stage above a list view in report mode: one row per live voice, in the order the
 // voices were made, each row kept in its place while its voice lives. The list view is read
-// by screen readers as it is, row by row.
+// by screen readers as it is, row by row. Laid out at the dpi of its monitor, as the main
+// window is.
 class StemsWindow {
 public:
-  StemsWindow(HINSTANCE instance, HWND owner, HFONT font, std::function<StemsSnapshot()> take);
+  StemsWindow(HINSTANCE instance, HWND owner, std::function<StemsSnapshot()> take);
   ~StemsWindow();
   StemsWindow(const StemsWindow&) = delete;
   StemsWindow& operator=(const StemsWindow&) = delete;
@@ -41,7 +42,7 @@ public:
 
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
-  void LayOut();
+  void ApplyDpi();
   void SetCells(int row, const StemLane& lane, const StemLane* before);
 
   HWND owner_;
@@ -50,6 +51,8 @@ private:
   HWND track_ = nullptr;
   HWND stage_ = nullptr;
   HWND lanes_ = nullptr;
+  HFONT font_ = nullptr;
+  int dpi_ = 96;
   AccessibleNames accessibleNames_;
   std::vector<StemLane> shown_;
   std::string shownTrack_;

@@ -243,7 +243,7 @@ void TPlayerForm::LayOutControls() {
   for (const std::string& name : shownNames_)
     SendMessageW(TrackList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
   SendMessageW(TrackList, WM_SETREDRAW, TRUE, 0);
-  stems_ = std::make_unique<StemsWindow>(instance_, window_, font_,
+  stems_ = std::make_unique<StemsWindow>(instance_, window_,
                                          [this] { return TakeStemsSnapshot(engine_, player_); });
   stems_->onClosed = [this] { ShowStemsItemClick(false); };
   RefreshTransport();
