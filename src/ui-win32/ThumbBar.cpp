@@ -16,8 +16,9 @@ namespace orvalis {
 namespace {
 
 enum Icon { iPrevious, iPlay, iPause, iNext };
-constexpr int kGlyphIds[] = {IDB_PREVIOUS_GLYPH, IDB_PLAY_GLYPH, IDB_PAUSE_GLYPH, IDB_NEXT_GLYPH};
-constexpr int kIconSize = 16;
+constexpr int kThumbGlyphIds[] = {IDB_PREVIOUS_GLYPH, IDB_PLAY_GLYPH, IDB_PAUSE_GLYPH,
+                                  IDB_NEXT_GLYPH};
+constexpr int kThumbIconSize = 16;
 
 // A black-on-white glyph as a white symbol on a transparent ground, the look of the taskbar's
 // own buttons; none when the glyph cannot be loaded.
@@ -28,21 +29,21 @@ HICON GlyphIcon(HINSTANCE instance, int id) {
     return nullptr;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kIconSize;
-  info.bmiHeader.biHeight = -kIconSize; // top row first
+  info.bmiHeader.biWidth = kThumbIconSize;
+  info.bmiHeader.biHeight = -kThumbIconSize; // top row first
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  std::vector<uint32_t> pixels(kIconSize * kIconSize, 0x00FFFFFFu); // white, transparent
+  std::vector<uint32_t> pixels(kThumbIconSize * kThumbIconSize, 0x00FFFFFFu); // white, transparent
   HDC screen = GetDC(nullptr);
   HDC source = CreateCompatibleDC(screen);
   const HGDIOBJ old = SelectObject(source, glyph);
   BITMAP size{};
   GetObjectW(glyph, sizeof size, &size);
-  for (int y = 0; y < size.bmHeight && y < kIconSize; ++y)
-    for (int x = 0; x < size.bmWidth && x < kIconSize; ++x)
+  for (int y = 0; y < size.bmHeight && y < kThumbIconSize; ++y)
+    for (int x = 0; x < size.bmWidth && x < kThumbIconSize; ++x)
       if (GetPixel(source, x, y) == RGB(0, 0, 0))
-        pixels[static_cast<size_t>(y * kIconSize + x)] = 0xFFFFFFFFu;
+        pixels[static_cast<size_t>(y * kThumbIconSize + x)] = 0xFFFFFFFFu;
   SelectObject(source, old);
   DeleteDC(source);
   void* bits = nullptr;
@@ -52,7 +53,7 @@ HICON GlyphIcon(HINSTANCE instance, int id) {
   if (colour == nullptr)
     return nullptr;
   std::memcpy(bits, pixels.data(), pixels.size() * sizeof pixels[0]);
-  HBITMAP mask = CreateBitmap(kIconSize, kIconSize, 1, 1, nullptr); // alpha decides
+  HBITMAP mask = CreateBitmap(kThumbIconSize, kThumbIconSize, 1, 1, nullptr); // alpha decides
   ICONINFO icon{TRUE, 0, 0, mask, colour};
   HICON made = CreateIconIndirect(&icon);
   DeleteObject(mask);
@@ -73,7 +74,7 @@ void Describe(THUMBBUTTON& button, UINT id, HICON icon, const wchar_t* tip, bool
 ThumbBar::ThumbBar(HINSTANCE instance, HWND window)
     : window_(window), buttonCreated_(RegisterWindowMessageW(L"TaskbarButtonCreated")) {
   for (int i = 0; i < 4; ++i)
-    icons_[i] = GlyphIcon(instance, kGlyphIds[i]);
+    icons_[i] = GlyphIcon(instance, kThumbGlyphIds[i]);
 }
 
 ThumbBar::~ThumbBar() {
