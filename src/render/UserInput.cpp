@@ -1,6 +1,5 @@
 #include "UserInput.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "player/Player.h"
@@ -76,31 +75,47 @@ int64_t Number(std::string_view text, size_t digits) {
   return value;
 }
 
-int32_t Row(std::string_view text) {
+Result<int32_t> Row(std::string_view text) {
   const int64_t row = Number(text, 2);
   if (row < 0 || row >= kTrackCount)
-    throw std::invalid_argument("bad row \"" + std::string(text) + "\" (0..26)");
+    return Failure{"bad row \"" + std::string(text) + "\" (0..26)"};
   return static_cast<int32_t>(row);
 }
 
-int32_t KeyCode(std::string_view text) {
+Result<int32_t> KeyCode(std::string_view text) {
   for (const KeyName& key : kKeys)
     if (text == key.name)
-      return key.code;
+      return int32_t{key.code};
   if (text.size() == 1 && text[0] >= 'a' && text[0] <= 'z')
-    return kKeyA + (text[0] - 'a');
-  throw std::invalid_argument("unknown key \"" + std::string(text) +
-                              "\" (enter, space, left, right, up, down or a..z)");
+    return int32_t{kKeyA + (text[0] - 'a')};
+  return Failure{"unknown key \"" + std::string(text) +
+                 "\" (enter, space, left, right, up, down or a..z)"};
 }
 
-int32_t Volume(std::string_view text) {
+Result<int32_t> Volume(std::string_view text) {
   const int64_t volume = Number(text, 5);
   if (volume < 0 || volume > 10000)
-    throw std::invalid_argument("bad volume \"" + std::string(text) + "\" (0..10000)");
+    return Failure{"bad volume \"" + std::string(text) + "\" (0..10000)"};
   return static_cast<int32_t>(volume);
 }
 
-UserAction ParseAction(std::string_view text) {
+// The value of an action that takes one.
+Result<int32_t> ActionValue(Takes takes, std::string_view text) {
+  switch (takes) {
+  case Takes::Row:
+    return Row(text);
+  case Takes::Key:
+    return KeyCode(text);
+  case Takes::Volume:
+    return Volume(text);
+  case Takes::Nothing:
+  case Takes::RowAndName:
+    break;
+  }
+  return int32_t{0};
+}
+
+Result<UserAction> ParseAction(std::string_view text) {
   const size_t colon = text.find(':');
   const std::string_view name = text.substr(0, colon);
   const std::string_view rest =
@@ -111,48 +126,38 @@ UserAction ParseAction(std::string_view text) {
     UserAction action;
     action.kind = spelling.kind;
     if ((spelling.takes == Takes::Nothing) != (colon == std::string_view::npos))
-      throw std::invalid_argument(std::string(name) + (spelling.takes == Takes::Nothing
-                                                           ? " takes no value"
-                                                           : " needs a value"));
-    switch (spelling.takes) {
-    case Takes::Nothing:
-      break;
-    case Takes::Row:
-      action.value = Row(rest);
-      break;
-    case Takes::Key:
-      action.value = KeyCode(rest);
-      break;
-    case Takes::Volume:
-      action.value = Volume(rest);
-      break;
-    case Takes::RowAndName: {
+      return Failure{std::string(name) +
+                     (spelling.takes == Takes::Nothing ? " takes no value" : " needs a value")};
+    std::string_view valueText = rest;
+    if (spelling.takes == Takes::RowAndName) {
       const size_t split = rest.find(':');
       if (split == std::string_view::npos)
-        throw std::invalid_argument("rename needs a row and a name (rename:R:TEXT)");
-      action.value = Row(rest.substr(0, split));
+        return Failure{"rename needs a row and a name (rename:R:TEXT)"};
+      valueText = rest.substr(0, split);
       action.text = rest.substr(split + 1);
-      break;
     }
-    }
+    const Result<int32_t> value =
+        ActionValue(spelling.takes == Takes::RowAndName ? Takes::Row : spelling.takes, valueText);
+    if (!value)
+      return Failure{value.Error()};
+    action.value = *value;
     return action;
   }
-  throw std::invalid_argument("unknown action \"" + std::string(name) + "\"");
+  return Failure{"unknown action \"" + std::string(name) + "\""};
 }
 
 } // namespace
 
-int64_t ParseInputTime(const std::string& text) {
-  const std::invalid_argument bad("bad time \"" + text +
-                                  "\" (like 95s, 12m, 1h30m, 1.5s, 95 or f120)");
+Result<int64_t> ParseInputTime(const std::string& text) {
+  const Failure bad{"bad time \"" + text + "\" (like 95s, 12m, 1h30m, 1.5s, 95 or f120)"};
   if (text.size() > 1 && text[0] == 'f') {
     const int64_t frame = Number(std::string_view(text).substr(1), 12);
     if (frame < 0)
-      throw bad;
+      return bad;
     return frame;
   }
   if (text.empty())
-    throw bad;
+    return bad;
   // In millionths of a frame: with at most seven digits before the point and six after,
   // and each unit at most once, the sum stays far inside 64 bits.
   int64_t microFrames = 0;
@@ -164,7 +169,7 @@ int64_t ParseInputTime(const std::string& text) {
     int64_t whole = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
       if (digits == 7)
-        throw bad;
+        return bad;
       whole = whole * 10 + (text[i] - '0');
     }
     int64_t fraction = 0;
@@ -172,60 +177,65 @@ int64_t ParseInputTime(const std::string& text) {
       int64_t scale = kMicro;
       for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits) {
         if (scale == 1)
-          throw bad;
+          return bad;
         scale /= 10;
         fraction += (text[i] - '0') * scale;
       }
     }
     if (digits == 0)
-      throw bad;
+      return bad;
     int64_t seconds = 1; // a number without a unit is seconds, and stands alone
     if (i < text.size()) {
       const size_t unit = units.find(text[i]);
       if (unit == std::string_view::npos)
-        throw bad;
+        return bad;
       seconds = text[i] == 'h' ? 3600 : text[i] == 'm' ? 60 : 1;
       units.remove_prefix(unit + 1);
       ++i;
     } else if (start != 0) {
-      throw bad; // "1m30"
+      return bad; // "1m30"
     }
     microFrames += (whole * kMicro + fraction) * seconds * 60;
   }
   if (microFrames % kMicro != 0)
-    throw std::invalid_argument(text + " is not on a frame (frames are 1/60 s apart)");
+    return Failure{text + " is not on a frame (frames are 1/60 s apart)"};
   return microFrames / kMicro;
 }
 
-TimedInput ParseTimedInput(const std::string& argument) {
+Result<TimedInput> ParseTimedInput(const std::string& argument) {
+  const auto fail = [&](const std::string& why) {
+    return Failure{Printable("--at \"" + argument + "\": " + why)};
+  };
   TimedInput input;
   input.argument = argument;
-  try {
-    const size_t colon = argument.find(':');
-    if (colon == std::string::npos)
-      throw std::invalid_argument("no action (like 95s:pause or f120:select:3,play)");
-    input.frame = ParseInputTime(argument.substr(0, colon));
-    std::string_view actions = std::string_view(argument).substr(colon + 1);
-    for (;;) {
-      const size_t comma = actions.find(',');
-      input.actions.push_back(ParseAction(actions.substr(0, comma)));
-      if (comma == std::string_view::npos)
-        break;
-      actions.remove_prefix(comma + 1);
-    }
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument(Printable("--at \"" + argument + "\": " + e.what()));
+  const size_t colon = argument.find(':');
+  if (colon == std::string::npos)
+    return fail("no action (like 95s:pause or f120:select:3,play)");
+  const Result<int64_t> frame = ParseInputTime(argument.substr(0, colon));
+  if (!frame)
+    return fail(frame.Error());
+  input.frame = *frame;
+  std::string_view actions = std::string_view(argument).substr(colon + 1);
+  for (;;) {
+    const size_t comma = actions.find(',');
+    const Result<UserAction> action = ParseAction(actions.substr(0, comma));
+    if (!action)
+      return fail(action.Error());
+    input.actions.push_back(*action);
+    if (comma == std::string_view::npos)
+      break;
+    actions.remove_prefix(comma + 1);
   }
   return input;
 }
 
-void CheckInsideRun(const TimedInput& input, int64_t frames) {
+Status CheckInsideRun(const TimedInput& input, int64_t frames) {
   if (input.frame >= 1 && input.frame < frames)
-    return;
+    return {};
   const std::string time = input.argument.substr(0, input.argument.find(':'));
-  throw std::invalid_argument(Printable(
-      "--at \"" + input.argument + "\": " + time + " is frame " + std::to_string(input.frame) +
-      ", outside the run (frames 1 to " + std::to_string(frames - 1) + ")"));
+  return Failure{Printable("--at \"" + input.argument + "\": " + time + " is frame " +
+                           std::to_string(input.frame) + ", outside the run (frames 1 to " +
+                           std::to_string(frames - 1) + ")")};
 }
 
 void Perform(const UserAction& action, Player& player, TrackNames& names) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace orvalis {
 class Player;
 class TrackNames;
@@ -38,18 +40,17 @@ struct TimedInput {
   std::vector<UserAction> actions;
 };
 
-// "T:ACTION[,ACTION...]". Throws std::invalid_argument with a one-line message naming the
-// argument.
-TimedInput ParseTimedInput(const std::string& argument);
+// "T:ACTION[,ACTION...]"; fails with a one-line message naming the argument.
+Result<TimedInput> ParseTimedInput(const std::string& argument);
 
 // A time of --at as a frame at 60 frames a second: "95s", "12m", "1h30m", "1.5s", plain
-// seconds ("95"), or "f120" for frame 120. Throws std::invalid_argument when the text is no
-// time or does not fall on a frame.
-int64_t ParseInputTime(const std::string& text);
+// seconds ("95"), or "f120" for frame 120. Fails when the text is no time or does not fall
+// on a frame.
+Result<int64_t> ParseInputTime(const std::string& text);
 
-// Throws std::invalid_argument unless the input falls in frames 1 .. frames - 1 of the run
-// (frame 0 is the start: the row selected and Play pressed).
-void CheckInsideRun(const TimedInput& input, int64_t frames);
+// Fails unless the input falls in frames 1 .. frames - 1 of the run (frame 0 is the start:
+// the row selected and Play pressed).
+Status CheckInsideRun(const TimedInput& input, int64_t frames);
 
 // Does what the user does, through the handlers the window calls for it. A greyed button
 // ignores its click, as it does in the window.

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
 #include "audio/SoundFileOpen.h"
@@ -25,20 +24,29 @@ struct SndFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-void Fail(const std::string& path, const std::string& why) {
-  throw std::runtime_error("cannot write " + path + ": " + why);
+Failure Fail(const std::string& path, const std::string& why) {
+  return Failure{"cannot write " + path + ": " + why};
 }
 
-void WriteText(const std::string& path, const std::string& text) {
+Status WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(PathFromUtf8(path), std::ios::binary); // a path, so UTF-16 on Windows
   out << text;
   if (!out)
-    Fail(path, "write failed");
+    return Fail(path, "write failed");
+  return {};
+}
+
+Status MakeFolder(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(PathFromUtf8(folder), error);
+  if (error)
+    return Fail(folder, error.message());
+  return {};
 }
 
 } // namespace
 
-void WriteStem(const Recipe& recipe, const std::string& path) {
+Status WriteStem(const Recipe& recipe, const std::string& path) {
   const std::vector<float> samples = Synthesize(recipe);
   SF_INFO info{};
   info.samplerate = static_cast<int>(recipe.rate);
@@ -48,7 +56,7 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
   const std::string temporary = path + ".part";
   std::unique_ptr<SNDFILE, SndFileCloser> file(OpenSoundFile(temporary, SFM_WRITE, &info));
   if (!file)
-    Fail(path, SoundFileError(nullptr));
+    return Fail(path, SoundFileError(nullptr));
   if (!recipe.wav) {
     int mode = SF_BITRATE_MODE_CONSTANT;
     sf_command(file.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
@@ -58,30 +66,27 @@ void WriteStem(const Recipe& recipe, const std::string& path) {
   const auto frames =
       static_cast<sf_count_t>(samples.size() / static_cast<size_t>(recipe.channels));
   if (sf_writef_float(file.get(), samples.data(), frames) != frames)
-    Fail(path, SoundFileError(file.get()));
+    return Fail(path, SoundFileError(file.get()));
   file.reset();
   std::error_code error;
   fs::rename(PathFromUtf8(temporary), PathFromUtf8(path), error);
   if (error)
-    Fail(path, error.message());
+    return Fail(path, error.message());
+  return {};
 }
 
-void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems, uint32_t seed,
-                   bool shortSet) {
+Status WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems, uint32_t seed,
+                     bool shortSet) {
   const std::string data = JoinPath(dir, "M3DATA");
-  auto makeFolder = [](const std::string& folder) {
-    std::error_code error;
-    fs::create_directories(PathFromUtf8(folder), error);
-    if (error)
-      Fail(folder, error.message());
-  };
-  makeFolder(JoinPath(data, "COMM"));
+  if (Status made = MakeFolder(JoinPath(data, "COMM")); !made)
+    return made;
 
   std::vector<std::pair<Recipe, std::string>> jobs;
   for (const StemRequest& stem : stems) {
     Recipe recipe = Plan(stem.name, stem.looped, seed, shortSet);
     const std::string folder = JoinPath(data, stem.name.substr(0, 4));
-    makeFolder(folder);
+    if (Status made = MakeFolder(folder); !made)
+      return made;
     jobs.emplace_back(recipe, JoinPath(folder, stem.name + recipe.extension));
   }
   // The files by which the game's folder is recognised: two short chirps and a marker.
@@ -90,11 +95,17 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
     chirp.wav = true;
     jobs.emplace_back(chirp, JoinPath(data, "COMM/" + std::string(name) + ".wav"));
   }
-  WriteText(JoinPath(data, "RSRC.m3r"), "Orvalis demo data: no game resources.\n");
-  WriteText(JoinPath(data, "README.txt"),
-            "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
-            "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
-            "comes from the game.\n");
+  if (Status written =
+          WriteText(JoinPath(data, "RSRC.m3r"), "Orvalis demo data: no game resources.\n");
+      !written)
+    return written;
+  if (Status written =
+          WriteText(JoinPath(data, "README.txt"),
+                    "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
+                    "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
+                    "comes from the game.\n");
+      !written)
+    return written;
 
   // Longest first, so the cores finish together.
   std::sort(jobs.begin(), jobs.end(),
@@ -104,13 +115,12 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
   std::string failure;
   auto worker = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      try {
-        WriteStem(jobs[i].first, jobs[i].second);
-      } catch (const std::exception& e) {
-        std::lock_guard<std::mutex> lock(failureLock);
-        if (failure.empty())
-          failure = e.what();
-      }
+      const Status written = WriteStem(jobs[i].first, jobs[i].second);
+      if (written)
+        continue;
+      std::lock_guard<std::mutex> lock(failureLock);
+      if (failure.empty())
+        failure = written.Error();
     }
   };
   const unsigned count = UsableCores();
@@ -120,7 +130,8 @@ void WriteDemoData(const std::string& dir, const std::vector<StemRequest>& stems
   for (std::thread& t : threads)
     t.join();
   if (!failure.empty())
-    throw std::runtime_error(failure);
+    return Failure{failure};
+  return {};
 }
 
 } // namespace orvalis::demo

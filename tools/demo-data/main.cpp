@@ -95,10 +95,8 @@ int main(int argc, char** argv) {
   }
   if (dir.empty())
     return Fail(2, "no folder given (see --help)");
-  try {
-    orvalis::demo::WriteDemoData(dir, AllStems(), seed, shortSet);
-  } catch (const std::exception& e) {
-    return Fail(1, e.what());
-  }
+  if (const orvalis::Status written = orvalis::demo::WriteDemoData(dir, AllStems(), seed, shortSet);
+      !written)
+    return Fail(1, written.Error());
   return 0;
 }

@@ -1,7 +1,9 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
-#include <stdexcept>
+#include <string_view>
 
 #include "platform/Text.h"
 #include "render/SoundFile.h"
@@ -49,17 +51,21 @@ const char* const kRenderUsage =
     "is replaced, or made, only when the run is complete.\n"
     "Exit status: 0 done, 1 failed while running, 2 bad input, 128+N stopped by signal N.\n";
 
+namespace {
+
+// The options followed by a value.
+const std::array<std::string_view, 10> kOptionsWithValue = {
+    "--track",   "--data-folder", "--duration", "--out",      "--fade-out",
+    "--quality", "--seed",        "--events",   "--timeline", "--at"};
+
+} // namespace
+
 std::optional<int64_t> ParseDuration(const std::string& text) {
-  int64_t frame = 0;
-  try {
-    frame = ParseInputTime(text);
-  } catch (const std::invalid_argument&) {
-    return std::nullopt;
-  }
+  const Result<int64_t> frame = ParseInputTime(text);
   constexpr int64_t kFramesPerSecond = 60; // of the simulated clock
-  if (frame <= 0 || frame % kFramesPerSecond != 0)
+  if (!frame || *frame <= 0 || *frame % kFramesPerSecond != 0)
     return std::nullopt;
-  return frame / kFramesPerSecond;
+  return *frame / kFramesPerSecond;
 }
 
 int32_t ParseTrack(const std::string& text) {
@@ -91,90 +97,96 @@ std::optional<uint64_t> ParseNumber(const std::string& text, uint64_t most) {
   return value;
 }
 
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+Result<RenderOptions> ParseRenderOptions(const std::vector<std::string>& args) {
   RenderOptions options;
   bool trackGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
+    std::string value;
+    if (std::find(kOptionsWithValue.begin(), kOptionsWithValue.end(), arg) !=
+        kOptionsWithValue.end()) {
       if (i + 1 >= args.size())
-        throw std::invalid_argument(arg + " needs a value");
-      return args[++i];
-    };
+        return Failure{arg + " needs a value"};
+      value = args[++i];
+    }
     if (arg == "--help") {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
     } else if (arg == "--track") {
-      const std::string& name = value();
+      const std::string& name = value;
       options.row = ParseTrack(name);
       if (options.row < 0)
-        throw std::invalid_argument("unknown track \"" + name + "\" (a default name or 0..26)");
+        return Failure{"unknown track \"" + name + "\" (a default name or 0..26)"};
       trackGiven = true;
     } else if (arg == "--data-folder") {
-      options.dataFolder = value();
+      options.dataFolder = value;
       if (options.dataFolder.empty())
-        throw std::invalid_argument("--data-folder needs a folder");
+        return Failure{"--data-folder needs a folder"};
     } else if (arg == "--duration") {
-      const std::string& text = value();
+      const std::string& text = value;
       const auto seconds = ParseDuration(text);
       if (!seconds)
-        throw std::invalid_argument("bad duration \"" + text +
-                                    "\" (like 90s, 12m, 2h, 8h30m or 1.5m; whole seconds)");
+        return Failure{"bad duration \"" + text +
+                       "\" (like 90s, 12m, 2h, 8h30m or 1.5m; whole seconds)"};
       options.seconds = *seconds;
     } else if (arg == "--auto-advance") {
       options.autoAdvance = true;
     } else if (arg == "--out") {
-      options.out = value();
+      options.out = value;
     } else if (arg == "--fade-out") {
-      const std::string& text = value();
+      const std::string& text = value;
       const auto seconds = ParseDuration(text);
       if (!seconds)
-        throw std::invalid_argument("bad fade \"" + text + "\" (like 10s or 1m; whole seconds)");
+        return Failure{"bad fade \"" + text + "\" (like 10s or 1m; whole seconds)"};
       options.fadeSeconds = *seconds;
     } else if (arg == "--quality") {
-      const std::string& text = value();
+      const std::string& text = value;
       const auto quality = ParseNumber(text, kMaxQuality);
       if (!quality)
-        throw std::invalid_argument("bad quality \"" + text + "\" (0 to 10)");
+        return Failure{"bad quality \"" + text + "\" (0 to 10)"};
       options.quality = static_cast<int>(*quality);
     } else if (arg == "--seed") {
-      const std::string& text = value();
+      const std::string& text = value;
       const auto seed = ParseNumber(text, UINT32_MAX);
       if (!seed)
-        throw std::invalid_argument("bad seed \"" + text + "\" (0 to 4294967295)");
+        return Failure{"bad seed \"" + text + "\" (0 to 4294967295)"};
       options.seed = static_cast<uint32_t>(*seed);
     } else if (arg == "--events") {
-      options.events = value();
+      options.events = value;
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--timeline") {
-      options.timeline = value();
+      options.timeline = value;
     } else if (arg == "--at") {
-      options.inputs.push_back(ParseTimedInput(value()));
+      const Result<TimedInput> input = ParseTimedInput(value);
+      if (!input)
+        return Failure{input.Error()};
+      options.inputs.push_back(*input);
     } else if (arg == "--progress") {
       options.progress = true;
       options.progressGiven = true;
     } else if (arg.starts_with("-")) {
-      throw std::invalid_argument("unknown option '" + arg + "' (see --help)");
+      return Failure{"unknown option '" + arg + "' (see --help)"};
     } else {
-      throw std::invalid_argument("unexpected argument '" + arg + "' (see --help)");
+      return Failure{"unexpected argument '" + arg + "' (see --help)"};
     }
   }
   if (options.help || options.version)
     return options;
   if (!trackGiven)
-    throw std::invalid_argument("--track is required (see --help)");
+    return Failure{"--track is required (see --help)"};
   for (const TimedInput& input : options.inputs)
-    CheckInsideRun(input, options.seconds * 60);
+    if (Status inside = CheckInsideRun(input, options.seconds * 60); !inside)
+      return Failure{inside.Error()};
   if (options.out.empty() && options.events.empty() && options.timeline.empty())
-    throw std::invalid_argument("nothing to write: give --out, --events or --timeline");
+    return Failure{"nothing to write: give --out, --events or --timeline"};
   if (options.fadeSeconds > options.seconds)
-    throw std::invalid_argument("the fade-out is longer than the run");
+    return Failure{"the fade-out is longer than the run"};
   if (options.quality >= 0) {
     const auto format = SoundFormatOf(options.out);
     if (format != SoundFormat::Mp3 && format != SoundFormat::Opus)
-      throw std::invalid_argument("--quality is for an --out of .mp3, .opus or .ogg");
+      return Failure{"--quality is for an --out of .mp3, .opus or .ogg"};
   }
   return options;
 }

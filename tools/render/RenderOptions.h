@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "render/UserInput.h"
 
 namespace orvalis::render {
@@ -28,9 +29,9 @@ struct RenderOptions {
   std::vector<TimedInput> inputs; // --at, in command-line order
 };
 
-// Parses the command line (without the program name). Throws std::invalid_argument with a
-// message naming the bad argument.
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+// Parses the command line (without the program name); fails with a message naming the bad
+// argument.
+Result<RenderOptions> ParseRenderOptions(const std::vector<std::string>& args);
 
 // A time written as --at takes it ("90s", "12m", "8h30m", "1.5m", "95") as whole seconds;
 // nullopt for anything else, a fraction of a second or no time at all.

@@ -121,12 +121,10 @@ void Render(const RenderOptions& options, const std::string& dataFolder,
 }
 
 int Main(const std::vector<std::string>& args) {
-  RenderOptions options;
-  try {
-    options = ParseRenderOptions(args);
-  } catch (const std::invalid_argument& e) {
-    return Fail(2, e.what());
-  }
+  const Result<RenderOptions> parsed = ParseRenderOptions(args);
+  if (!parsed)
+    return Fail(2, parsed.Error());
+  const RenderOptions& options = *parsed;
   if (options.help) {
     std::cout << kRenderUsage;
     return 0;
