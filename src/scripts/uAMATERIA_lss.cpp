@@ -69,6 +69,8 @@ constexpr StemGroup kThemeGhost = Nth(kThemePair, 1);
 // MA_THEME's pads hold for their table hold plus RandomBelow of these.
 constexpr uint32_t kThemePad1HoldRange = 1801;
 constexpr uint32_t kThemePad2HoldRange = 601;
+// A pad2 that sounds when the ghost or the ostinato comes gives way over this many ticks.
+constexpr uint16_t kThemePad2GiveWayTicks = 30;
 
 // The MA_M3 melody: three stems this far apart, then this pause before the next three.
 constexpr DelayRange kM3RunDelay{300, 600};
@@ -218,7 +220,7 @@ void uAMATERIA_lss::Theme() {
     if (pad2.IsRequested())
       pad2.SetIdle();
     else if (TVoice* voice = pad2.Voice())
-      voice->FadeOutOnce(30);
+      voice->FadeOutOnce(kThemePad2GiveWayTicks);
   }
   StartWithDrawnHold(kThemePad2, kThemePad2HoldRange);
   if (!pad1.IsIdle())
