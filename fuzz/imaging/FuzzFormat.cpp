@@ -1,11 +1,15 @@
-// Loads the input as one picture format (FUZZ_KIND, an orvalis::TImageKind) and draws it.
+// Loads the input as one picture format (FUZZ_KIND, an orvalis::TImageKind) and draws it;
+// a TGA is also judged from its header first, as the image tool does.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "imaging/uImageLoader.h"
+#include "imaging/uTgaImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (FUZZ_KIND == orvalis::ikTga)
+    static_cast<void>(orvalis::TgaShortfall({data, size}, size));
   orvalis::TRImageLoader loader;
   try {
     loader.LoadFromBytes({data, size}, FUZZ_KIND, static_cast<uint32_t>(size % 8));
