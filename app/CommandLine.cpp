@@ -69,12 +69,9 @@ std::string Usage(bool toolkit) {
   return usage;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  auto fail = [&](const std::string& error) {
-    line.error = error + " (see --help)";
-    return line;
-  };
+  auto fail = [](const std::string& error) { return Failure{error + " (see --help)"}; };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasNext = i + 1 < args.size();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace orvalis {
 
 // The orvalis command line. Qt's own options (-platform, -display, -style, ... with one
@@ -15,11 +17,11 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::vector<std::string> toolkitArgs; // Qt's options with their values, in their order
-  std::string error;                    // one line when the command line is wrong
 };
 
-// args: the arguments after the program's name.
-[[nodiscard]] CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// args: the arguments after the program's name. Fails with one line naming the argument
+// when the command line is wrong.
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 // The --help text; `toolkit`: with the line on Qt's options (the Linux program).
 [[nodiscard]] std::string Usage(bool toolkit);

@@ -20,10 +20,11 @@ StartUp Error(StartUp& start, const std::string& message) {
 StartUp SettleCommandLine(const std::vector<std::string>& args, bool toolkit,
                           const DetectionContext& context) {
   StartUp start;
-  start.line = ParseCommandLine(args);
+  const Result<CommandLine> parsed = ParseCommandLine(args);
+  if (!parsed)
+    return Error(start, parsed.Error());
+  start.line = *parsed;
   const CommandLine& line = start.line;
-  if (!line.error.empty())
-    return Error(start, line.error);
   if (!toolkit && !line.toolkitArgs.empty())
     return Error(start, "unknown option '" + line.toolkitArgs.front() + "' (see --help)");
   if (line.help)

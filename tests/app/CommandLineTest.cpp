@@ -42,15 +42,16 @@ TEST(CommandLine, OwnOptionsAndQtsOptionsAreTakenApart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.error, "");
+    const Result<CommandLine> parsed = ParseCommandLine(c.args);
+    ASSERT_EQ(parsed.Error(), "");
+    const CommandLine& line = *parsed;
     EXPECT_EQ(line.dataFolder, c.dataFolder);
     EXPECT_EQ(line.printDataFolder, c.printDataFolder);
     EXPECT_EQ(line.toolkitArgs, c.toolkitArgs);
     EXPECT_FALSE(line.help || line.version);
   }
-  EXPECT_TRUE(ParseCommandLine({"--help"}).help);
-  EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+  EXPECT_TRUE(ParseCommandLine({"--help"})->help);
+  EXPECT_TRUE(ParseCommandLine({"--version"})->version);
 }
 
 TEST(CommandLine, AnythingElseIsOneErrorNamingIt) {
@@ -68,7 +69,7 @@ TEST(CommandLine, AnythingElseIsOneErrorNamingIt) {
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(args.front());
-    EXPECT_EQ(ParseCommandLine(args).error, error);
+    EXPECT_EQ(ParseCommandLine(args).Error(), error);
   }
 }
 
