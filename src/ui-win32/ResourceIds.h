@@ -42,6 +42,7 @@
 #define IDM_RENAME 2004
 #define IDM_RESTORE_NAME 2005
 #define IDM_SHOW_STEMS 2006
+#define IDM_EXPORT 2007
 
 // The taskbar's thumbnail buttons (WM_COMMAND with THBN_CLICKED), and the media hot keys.
 #define IDM_THUMB_PREVIOUS 2101

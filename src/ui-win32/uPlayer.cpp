@@ -4,9 +4,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
+#include "player/MenuItems.h"
 #include "player/Player.h"
 #include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
@@ -111,6 +113,10 @@ constexpr MediaKey kMediaKeys[] = {
     {APPCOMMAND_MEDIA_PAUSE, 0, 0, &MediaControls::Pause},
 };
 
+// The command of each item of the menus' list.
+constexpr int kMenuCommands[miItems] = {IDM_EXPORT, IDM_QUIT,   IDM_AUTO_ADVANCE, IDM_SHOW_STEMS,
+                                        IDM_ABOUT,  IDM_RENAME, IDM_RESTORE_NAME};
+
 // Virtual-key codes the player looks at; every other key is the list's own.
 bool PlayerKey(WPARAM key) {
   return key == kKeyEnter || key == kKeySpace || (key >= kKeyLeft && key <= kKeyDown) ||
@@ -173,17 +179,23 @@ void TPlayerForm::BuildControls() {
                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
 
+  // The menus from the one list both windows build theirs from.
   MainMenu = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, IDM_QUIT, L"&Quit");
-  HMENU options = CreatePopupMenu();
-  AppendMenuW(options, MF_STRING | MF_UNCHECKED, IDM_AUTO_ADVANCE, L"&Auto advance");
-  AppendMenuW(options, MF_STRING | MF_UNCHECKED, IDM_SHOW_STEMS, L"Show &stems");
-  HMENU help = CreatePopupMenu();
-  AppendMenuW(help, MF_STRING, IDM_ABOUT, L"&About...");
-  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
-  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(options), L"&Options");
-  AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+  HMENU menu = nullptr;
+  const char* title = nullptr;
+  for (const MenuItem& item : MainMenuItems()) {
+    if (title == nullptr || std::strcmp(title, item.menu) != 0) {
+      title = item.menu;
+      menu = CreatePopupMenu();
+      AppendMenuW(MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), Widen(title).c_str());
+    }
+    if (item.separatorBefore)
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (item.checkable ? MF_UNCHECKED : 0u),
+                static_cast<UINT_PTR>(kMenuCommands[item.id]), Widen(item.text).c_str());
+  }
+  // The export runs in the Linux window only so far.
+  EnableMenuItem(MainMenu, IDM_EXPORT, MF_BYCOMMAND | MF_GRAYED);
 }
 
 void TPlayerForm::WireEvents() {
@@ -751,9 +763,10 @@ void TPlayerForm::ShowTrackMenu(LPARAM where) {
     ClientToScreen(TrackList, &at);
   }
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, IDM_RENAME, L"Rename...");
-  if (names_.RestoreVisible())
-    AppendMenuW(menu, MF_STRING, IDM_RESTORE_NAME, L"Restore name");
+  for (const MenuItem& item : TrackMenuItems())
+    if (item.id != miRestoreName || names_.RestoreVisible())
+      AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kMenuCommands[item.id]),
+                  Widen(item.text).c_str());
   const int chosen = TrackPopupMenuEx(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                       at.y, window_, nullptr);
   DestroyMenu(menu);

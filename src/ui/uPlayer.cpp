@@ -17,11 +17,14 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cstring>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/uVariables.h"
+#include "player/MenuItems.h"
 #include "player/Player.h"
 #include "player/StemsSnapshot.h"
 #include "player/TrackNames.h"
@@ -166,19 +169,30 @@ void TPlayerForm::BuildControls() {
   VolumeBar->setAccessibleName("Volume");
   Timer = new FrameTimer([this] { EngineTick(); }, this);
 
-  FileMenu = menuBar()->addMenu("&File");
-  ExportItem = FileMenu->addAction("&Export...");
-  FileMenu->addSeparator();
-  QuitItem = FileMenu->addAction("&Quit");
-  OptionsMenu = menuBar()->addMenu("&Options");
-  AutoAdvanceItem = OptionsMenu->addAction("&Auto advance");
-  ShowStemsItem = OptionsMenu->addAction("Show &stems");
+  // The menus from the one list both windows build theirs from, each item under its name.
+  QAction** const named[miItems] = {&ExportItem, &QuitItem,   &AutoAdvanceItem, &ShowStemsItem,
+                                    &AboutItem,  &RenameItem, &RestoreNameItem};
+  QMenu** const menus[] = {&FileMenu, &OptionsMenu, &HelpMenu};
+  size_t menuCount = 0;
+  QMenu* menu = nullptr;
+  const char* title = nullptr;
+  for (const MenuItem& item : MainMenuItems()) {
+    if (title == nullptr || std::strcmp(title, item.menu) != 0) {
+      title = item.menu;
+      menu = menuBar()->addMenu(title);
+      if (menuCount < std::size(menus))
+        *menus[menuCount] = menu;
+      ++menuCount;
+    }
+    if (item.separatorBefore)
+      menu->addSeparator();
+    *named[item.id] = menu->addAction(item.text);
+    (*named[item.id])->setCheckable(item.checkable);
+  }
   StemsView = new StemsWindow(this, [this] { return TakeStemsSnapshot(engine_, player_); });
-  HelpMenu = menuBar()->addMenu("&Help");
-  AboutItem = HelpMenu->addAction("&About...");
   TrackMenu = new QMenu(this);
-  RenameItem = TrackMenu->addAction("Rename...");
-  RestoreNameItem = TrackMenu->addAction("Restore name");
+  for (const MenuItem& item : TrackMenuItems())
+    *named[item.id] = TrackMenu->addAction(item.text);
 }
 
 void TPlayerForm::WireEvents() {
@@ -208,10 +222,8 @@ void TPlayerForm::WireEvents() {
     if (hooks_.showAbout)
       hooks_.showAbout();
   });
-  AutoAdvanceItem->setCheckable(true);
   connect(AutoAdvanceItem, &QAction::triggered, this,
           [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
-  ShowStemsItem->setCheckable(true);
   connect(ShowStemsItem, &QAction::triggered, this, &TPlayerForm::ShowStemsItemClick);
   StemsView->onClosed = [this] { ShowStemsItemClick(false); };
   connect(RenameItem, &QAction::triggered, this, &TPlayerForm::RenameItemClick);
