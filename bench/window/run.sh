@@ -201,22 +201,33 @@ if [ "${WINE:-0}" = 1 ]; then
   in_prefix() { # in_prefix PATTERN: the first process matching PATTERN in this prefix
     local p
     for p in $(pgrep -f "$1"); do
-      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+      tr '\0' '\n' 2>/dev/null <"/proc/$p/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" &&
         { echo "$p"; return; }
     done
   }
+  # A start that loses its connection to Wine's server ends at once; it is tried again.
   wine_start() { # wine_start EXE TITLE [ARGS...]: starts it and waits for its window ($pid)
     local program=$1 title=$2
     shift 2
     wine "$program" "$@" >/dev/null 2>&1 &
+    started=$!
     until window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) &&
       [ -n "$window" ]; do
+      if ! kill -0 "$started" 2>/dev/null; then
+        wine "$program" "$@" >/dev/null 2>&1 &
+        started=$!
+      fi
       sleep 0.1
     done
     pid=$(in_prefix "${program##*/}")
     wineserver=$(in_prefix wineserver)
   }
-  wine_end() { wineserver -k; wait 2>/dev/null || true; wineserver=""; }
+  wine_end() {
+    wineserver -k || true
+    wineserver -w || true
+    wait "$started" 2>/dev/null || true
+    wineserver=""
+  }
   wine_start "$exe" Orvalis --data-folder "$(winepath -w "$data")"
   sleep 2
   measure "Orvalis.exe under Wine, stopped" 60
