@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, silently: it puts Orvalis.exe into Program Files with a
-# Start-menu entry and an uninstall entry, the program then starts from there, and the
-# uninstaller takes all of it away again.
+# Start-menu entry and a full uninstall entry, the program then starts from there, and the
+# uninstaller takes all of it away again, closing a running Orvalis first. A program of the
+# folder that does not close (a long render) stops the uninstaller before it removes
+# anything; once it has ended, the uninstaller removes all.
 #   installer-test.sh SETUP.EXE OUT
 set -uo pipefail
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -12,31 +14,101 @@ rm -rf "$folder"
 mkdir -p "$folder/home"
 export HOME="$folder/home" WINEPREFIX="$folder/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'wineserver -k 2>/dev/null' EXIT
+# The installer, the program and the uninstaller share one display of their own.
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 1200); do [ -s "$out/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$out/display")"
+trap 'wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
 failures=0
 check() { if ! "$@"; then echo "FAIL: $*"; failures=$((failures + 1)); else echo "ok   $*"; fi; }
+# Whether a program of this test's Wine prefix runs whose command line matches (other
+# prefixes on the machine may run the same programs).
+running() {
+  local pid
+  for pid in $(pgrep -f -i "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+not_running() { ! running "$1"; }
+# Waits, as long as it takes, until a command succeeds (at most two minutes).
+until_true() { for _ in $(seq 1200); do "$@" && return 0; sleep 0.1; done; return 1; }
+
+root="$WINEPREFIX/drive_c"
+program="$root/Program Files/Orvalis"
+menu="$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvalis'
+value() { wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' | awk -v v="$1" '$1 == v {print $3}'; }
+installed() { [ -f "$program/bin/Orvalis.exe" ] && [ -f "$menu/Orvalis.lnk" ] && [ -n "$(value UninstallString)" ]; }
+removed() { [ ! -e "$program" ] && [ ! -e "$menu" ] && [ -z "$(value UninstallString)" ]; }
+# The uninstaller finishes from a copy of itself, after the command has returned.
+uninstall() { wine 'C:\Program Files\Orvalis\Uninstall.exe' /S; wineserver -w; }
 
 wineboot -i >/dev/null 2>&1
-# The installer makes windows even when silent: a display of its own.
-xvfb-run -a sh -c 'wine "$0" /S; wineserver -w' "$setup" >/dev/null 2>&1
-root="$WINEPREFIX/drive_c"
-check test -f "$root/Program Files/Orvalis/bin/Orvalis.exe"
-check test -f "$root/Program Files/Orvalis/licences/sources.txt"
+wine "$setup" /S
+wineserver -w
+check installed
+check test -f "$program/licences/sources.txt"
 # The Windows README, in CR LF line ends, with the version filled in.
-check grep -q $'^Orvalis [0-9.]* for Windows\r$' "$root/Program Files/Orvalis/README.txt"
-check grep -q 'LOCALAPPDATA' "$root/Program Files/Orvalis/README.txt"
-check test -f "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis/Orvalis.lnk"
-check sh -c "wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvalis' /v UninstallString /reg:64 2>/dev/null | grep -q Uninstall.exe"
+check grep -q $'^Orvalis [0-9.]* for Windows\r$' "$program/README.txt"
+check grep -q 'LOCALAPPDATA' "$program/README.txt"
 check sh -c "wine 'C:\\Program Files\\Orvalis\\bin\\orvalis-render.exe' --help 2>/dev/null | grep -qi usage"
+check test "$(value DisplayName)" = Orvalis
+check test "$(value Publisher)" = Thandry
+check grep -q '^Orvalis [0-9.]* for Windows' <(echo "Orvalis $(value DisplayVersion) for Windows")
+check test "$(value DisplayIcon)" = 'C:\Program' # the value's first word: C:\Program Files\...
+check test -n "$(value InstallLocation)"
+check test $(($(value EstimatedSize))) -gt 1000 # kilobytes
 
-xvfb-run -a sh -c "wine 'C:\\Program Files\\Orvalis\\Uninstall.exe' /S; wineserver -w" >/dev/null 2>&1
-# The uninstaller finishes from a copy of itself, after the command has returned.
-for _ in $(seq 1200); do
-  [ -e "$root/Program Files/Orvalis/bin/Orvalis.exe" ] ||
-    [ -e "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis" ] || break
-  sleep 0.1
-done
-check test ! -e "$root/Program Files/Orvalis/bin/Orvalis.exe"
-check test ! -e "$root/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis"
+# Demo stems, for the program to play from its installed place.
+wine 'C:\Program Files\Orvalis\bin\orvalis-demo-data.exe' 'C:\Demo' --short --seed 2 >/dev/null 2>&1
+check test -f "$root/Demo/M3DATA/COMM/COMM_SqueeChirp.wav"
+
+step() { echo "--- $*"; }
+# Orvalis from its installed place, until its window shows.
+start_orvalis() {
+  wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --data-folder 'C:\Demo' >>"$out/orvalis.log" 2>&1 &
+  orvalis=$!
+  check until_true sh -c "xdotool search --name '^Orvalis' >/dev/null"
+}
+
+step "installing again while Orvalis plays closes it first"
+start_orvalis
+wine "$setup" /S
+check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+wineserver -w
+check installed
+
+step "uninstalling while Orvalis plays closes it first and removes everything"
+start_orvalis
+uninstall
+check until_true removed
+check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+
+step "a program of the folder that keeps running stops the uninstaller before it removes anything"
+wine "$setup" /S
+wineserver -w
+check installed
+# A render of ten years (some forty minutes), which keeps running: running once it shows
+# its progress.
+wine 'C:\Program Files\Orvalis\bin\orvalis-render.exe' --data-folder 'C:\Demo' --track MENU \
+  --duration 87600h --events 'C:\render.log' --progress 2>"$out/render.log" &
+render=$!
+check until_true test -s "$out/render.log"
+wine 'C:\Program Files\Orvalis\Uninstall.exe' /S
+# The uninstaller gives the render half a minute to end, then gives up; until it has, the
+# copy of itself that it runs from is running.
+check running 'nsu.*\\un\.exe'
+until_true not_running 'nsu.*\\un\.exe'
+check installed
+check test -f "$program/bin/orvalis-render.exe"
+wine taskkill /F /IM orvalis-render.exe >/dev/null 2>&1
+wait "$render" 2>/dev/null
+uninstall
+check until_true removed
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
