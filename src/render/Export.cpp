@@ -1,5 +1,6 @@
 #include "Export.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -19,6 +20,11 @@ std::string ClockText(int64_t seconds) {
 }
 
 } // namespace
+
+uint32_t NewPerformanceNumber() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(static_cast<uint64_t>(now) * 2654435761u >> 16);
+}
 
 SoundTags ExportTags(const ExportRequest& request) {
   std::string comment = ClockText(request.seconds);

@@ -27,6 +27,9 @@ struct ExportRequest {
 constexpr int64_t kShortestExport = 60;
 constexpr int64_t kLongestExport = 24 * 3600;
 
+// A new performance number, from the clock, so that each Export offers another.
+[[nodiscard]] uint32_t NewPerformanceNumber();
+
 // The tags of an exported file: title the track's shown name, album the game, track
 // number the row + 1, and a comment with the length, the fade and the performance number.
 SoundTags ExportTags(const ExportRequest& request);

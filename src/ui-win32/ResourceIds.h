@@ -58,6 +58,19 @@
 #define IDC_ABOUT_TEXT 3002
 #define IDC_WEBSITE 3003
 
+// The export box and its progress box.
+#define IDC_EXPORT_TRACK 3201
+#define IDC_EXPORT_LENGTH 3202
+#define IDC_EXPORT_AUTO 3203
+#define IDC_EXPORT_FADE 3204
+#define IDC_EXPORT_SEED 3205
+#define IDC_EXPORT_FILE 3206
+#define IDC_EXPORT_BROWSE 3207
+#define IDC_EXPORT_PROBLEM 3208
+#define IDC_EXPORT_WHAT 3211
+#define IDC_EXPORT_BAR 3212
+#define IDC_EXPORT_LEFT 3213
+
 // The rename box.
 #define IDC_INPUT_PROMPT 3101
 #define IDC_INPUT_TEXT 3102
@@ -71,3 +84,5 @@
 #define WM_ORVALIS_FRAME_COUNT (WM_APP + 2)
 // Posted by the audio layer's watch when the sound device comes or goes.
 #define WM_ORVALIS_SOUND_DEVICE (WM_APP + 3)
+// Posted by the export's progress box when the export has ended.
+#define WM_ORVALIS_EXPORT_ENDED (WM_APP + 20)

@@ -122,7 +122,19 @@ void ThumbBar::Fill(const MediaState& state, THUMBBUTTON (&buttons)[3]) const {
   Describe(buttons[2], IDM_THUMB_NEXT, icons_[iNext], L"Next", state.canGoNext);
 }
 
+void ThumbBar::ShowExport(std::optional<double> fraction, const MediaState& state) {
+  export_ = fraction;
+  if (taskbar_ != nullptr)
+    ShowProgress(state);
+}
+
 void ThumbBar::ShowProgress(const MediaState& state) {
+  if (export_) {
+    constexpr ULONGLONG kSteps = 1000;
+    taskbar_->SetProgressState(window_, TBPF_NORMAL);
+    taskbar_->SetProgressValue(window_, static_cast<ULONGLONG>(*export_ * kSteps), kSteps);
+    return;
+  }
   if (state.status != pbPaused) {
     taskbar_->SetProgressState(window_, TBPF_NOPROGRESS);
     return;

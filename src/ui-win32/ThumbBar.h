@@ -4,6 +4,8 @@
 
 #include <shobjidl.h>
 
+#include <optional>
+
 #include "player/MediaControls.h"
 
 namespace orvalis {
@@ -25,6 +27,9 @@ public:
   // On that message: adds the buttons, showing `state`.
   void ButtonCreated(const MediaState& state);
   void Show(const MediaState& state);
+  // While an export runs, its share done (0 .. 1) in the button's progress bar; nothing once
+  // it has ended, when the bar shows the transport again.
+  void ShowExport(std::optional<double> fraction, const MediaState& state);
 
 private:
   void Fill(const MediaState& state, THUMBBUTTON (&buttons)[3]) const;
@@ -33,6 +38,7 @@ private:
   HWND window_;
   UINT buttonCreated_;
   ITaskbarList3* taskbar_ = nullptr;
+  std::optional<double> export_;
   HICON icons_[4] = {}; // previous, play, pause, next
 };
 

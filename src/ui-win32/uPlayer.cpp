@@ -14,6 +14,7 @@
 #include "player/TrackNames.h"
 #include "ui-win32/DpiScale.h"
 #include "ui-win32/ErrorBox.h"
+#include "ui-win32/ExportBox.h"
 #include "ui-win32/FrameTimer.h"
 #include "ui-win32/InputBox.h"
 #include "ui-win32/ResourceIds.h"
@@ -194,8 +195,6 @@ void TPlayerForm::BuildControls() {
     AppendMenuW(menu, MF_STRING | (item.checkable ? MF_UNCHECKED : 0u),
                 static_cast<UINT_PTR>(kMenuCommands[item.id]), Widen(item.text).c_str());
   }
-  // The export runs in the Linux window only so far.
-  EnableMenuItem(MainMenu, IDM_EXPORT, MF_BYCOMMAND | MF_GRAYED);
 }
 
 void TPlayerForm::WireEvents() {
@@ -354,6 +353,9 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
     if (timer_ && timer_->TakeEvent())
       EngineTick();
     return 0;
+  case WM_ORVALIS_EXPORT_ENDED:
+    ExportEnded();
+    return 0;
   case WM_ORVALIS_FRAME_COUNT:
     return timer_ ? static_cast<LRESULT>(timer_->Events()) : 0;
   case WM_COMMAND:
@@ -440,6 +442,9 @@ void TPlayerForm::OnCommand(int id, int notification) {
   case IDM_QUIT:
     if (hooks_.quit)
       hooks_.quit();
+    return;
+  case IDM_EXPORT:
+    ExportItemClick();
     return;
   case IDM_ABOUT:
     if (hooks_.showAbout)
@@ -772,6 +777,42 @@ void TPlayerForm::ShowTrackMenu(LPARAM where) {
   DestroyMenu(menu);
   if (chosen != 0)
     OnCommand(chosen, 0);
+}
+
+// The box asks what to export; the export then runs beside the music, which plays on,
+// with its progress in a box of its own and on the taskbar button.
+void TPlayerForm::ExportItemClick() {
+  if (export_)
+    return;
+  const std::optional<render::ExportRequest> request =
+      AskExport(instance_, window_, player_.TrackNames(), player_.SelectedRow(),
+                player_.AutoAdvanceChecked(), render::NewPerformanceNumber(), engine_.DataFolder);
+  if (!request)
+    return;
+  EnableMenuItem(MainMenu, IDM_EXPORT, MF_BYCOMMAND | MF_GRAYED);
+  export_ = std::make_unique<ExportProgress>(instance_, window_, WM_ORVALIS_EXPORT_ENDED, *request);
+  export_->onProgress = [this](double fraction) {
+    if (thumbBar_)
+      thumbBar_->ShowExport(fraction, media_.State());
+  };
+}
+
+void TPlayerForm::ExportEnded() {
+  if (!export_)
+    return;
+  const ExportProgress::Result result = export_->Ended();
+  export_.reset();
+  EnableMenuItem(MainMenu, IDM_EXPORT, MF_BYCOMMAND | MF_ENABLED);
+  if (thumbBar_)
+    thumbBar_->ShowExport(std::nullopt, media_.State());
+  if (result.message.empty())
+    return;
+  if (!result.done) {
+    ApplicationException(window_, result.message);
+    return;
+  }
+  MessageBoxW(window_, Widen(result.message).c_str(), L"Export finished",
+              MB_OK | MB_ICONINFORMATION);
 }
 
 void TPlayerForm::RenameItemClick() {

@@ -14,6 +14,7 @@
 namespace orvalis {
 
 class Engine;
+class ExportProgress;
 class FrameTimer;
 class Player;
 class StemsWindow;
@@ -91,6 +92,8 @@ private:
   void VolumeMoved();
   void MoveVolume(int by);
   bool VolumeInput(UINT message, WPARAM w);
+  void ExportItemClick();
+  void ExportEnded();
   int RowAt(LPARAM where) const;
 
   void RefreshTransport();
@@ -120,7 +123,8 @@ private:
   std::unique_ptr<FrameTimer> timer_; // made by FormCreate
   MediaControls media_;               // the media keys and the taskbar's buttons
   std::unique_ptr<ThumbBar> thumbBar_;
-  std::unique_ptr<StemsWindow> stems_; // a tool window, hidden until Options > Show stems
+  std::unique_ptr<ExportProgress> export_; // while an export runs
+  std::unique_ptr<StemsWindow> stems_;     // a tool window, hidden until Options > Show stems
   int lastVolume_ = -1;
   int wheel_ = 0; // of the wheel's turn on the volume bar, what is not yet a step
 

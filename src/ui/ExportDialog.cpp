@@ -43,11 +43,6 @@ QString TimeText(double seconds) {
 
 } // namespace
 
-uint32_t NewPerformanceNumber() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-  return static_cast<uint32_t>(static_cast<uint64_t>(now) * 2654435761u >> 16);
-}
-
 ExportDialog::ExportDialog(QWidget* parent, const std::vector<std::string>& names, int32_t row,
                            bool autoAdvance, uint32_t seed)
     : QDialog(parent), names_(names) {

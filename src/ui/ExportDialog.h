@@ -53,9 +53,6 @@ private:
   std::vector<std::string> names_;
 };
 
-// A new performance number: from the clock, so that each Export offers another.
-[[nodiscard]] uint32_t NewPerformanceNumber();
-
 // The export running, as a progress dialog with the time left; Cancel stops it at once.
 // When it has ended, `ended` gets the message to show (where the file is, or what failed)
 // and whether it succeeded; a cancel ends it without a message.

@@ -503,7 +503,7 @@ void TPlayerForm::ExportItemClick() {
   if (ExportBox || ExportRun)
     return;
   ExportBox = new ExportDialog(this, player_.TrackNames(), player_.SelectedRow(),
-                               player_.AutoAdvanceChecked(), NewPerformanceNumber());
+                               player_.AutoAdvanceChecked(), render::NewPerformanceNumber());
   connect(ExportBox, &QDialog::finished, this, [this](int result) {
     ExportDialog* box = std::exchange(ExportBox, nullptr);
     box->deleteLater();

@@ -519,6 +519,35 @@ int Rename(const std::string& name) {
   return failures == 0 ? 0 : 1;
 }
 
+// File > Export...: the box's first fields, then a one-minute export of the selected track
+// to `file`; waits for the box that says where the file is and closes it.
+int Export(const std::string& file) {
+  PostMessageW(MainWindow(), WM_COMMAND, IDM_EXPORT, 0);
+  const HWND box = WaitForWindow(L"#32770", L"Export");
+  if (box == nullptr)
+    return Check(false, "the export box is open");
+  int failures = 0;
+  const auto text = [box](int id) { return Text(GetDlgItem(box, id)); };
+  failures +=
+      Check(text(IDC_EXPORT_LENGTH) == "60", "an hour to start with: " + text(IDC_EXPORT_LENGTH));
+  failures += Check(text(IDC_EXPORT_FADE) == "10", "a fade of 10 s: " + text(IDC_EXPORT_FADE));
+  failures +=
+      Check(!text(IDC_EXPORT_SEED).empty(), "a performance number: " + text(IDC_EXPORT_SEED));
+  std::printf("export box: track \"%s\", file %s\n", text(IDC_EXPORT_TRACK).c_str(),
+              text(IDC_EXPORT_FILE).c_str());
+  SendMessageW(GetDlgItem(box, IDC_EXPORT_LENGTH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
+  SendMessageW(GetDlgItem(box, IDC_EXPORT_FILE), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(Widen(file).c_str()));
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  const HWND done = WaitForWindow(L"#32770", L"Export finished");
+  if (done == nullptr)
+    return Check(false, "the export ends with a box that says where the file is");
+  const std::string said = Text(GetDlgItem(done, 0xFFFF));
+  failures += Check(said == "Exported to " + file, "the box says: " + said);
+  PostMessageW(done, WM_COMMAND, IDOK, 0);
+  return failures == 0 ? 0 : 1;
+}
+
 int About() {
   const HWND box = WaitForWindow(L"#32770", L"About Orvalis");
   if (box == nullptr)
@@ -891,6 +920,8 @@ int main(int argc, char** argv) {
   }
   if (command == "rename" && argc == 3)
     return Rename(argv[2]);
+  if (command == "export" && argc == 3)
+    return Export(argv[2]);
   if (command == "about")
     return About();
   if (command == "appcommand" && argc == 3) {

@@ -334,6 +334,15 @@ key XF86AudioStop
 check driver expect pause=0 stop=0 caption=
 check driver about
 
+step "File > Export...: a minute of the selected track, with the music playing on"
+mkdir -p "$WINEPREFIX/drive_c/export"
+check driver click play
+a=$(driver frames)
+check driver export 'C:\export\selected.opus'
+check frames_grow "$a"
+check test -s "$WINEPREFIX/drive_c/export/selected.opus"
+check driver click stop
+
 step "close"
 check driver close
 for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
