@@ -524,7 +524,11 @@ int Rename(const std::string& name) {
 int Export(const std::string& file) {
   PostMessageW(MainWindow(), WM_COMMAND, IDM_EXPORT, 0);
   const HWND box = WaitForWindow(L"#32770", L"Export");
-  if (box == nullptr)
+  // The box exists before its fields are filled; it is shown once they are.
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (box != nullptr && !IsWindowVisible(box) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  if (box == nullptr || !IsWindowVisible(box))
     return Check(false, "the export box is open");
   int failures = 0;
   const auto text = [box](int id) { return Text(GetDlgItem(box, id)); };
