@@ -18,6 +18,7 @@
 #include "player/MediaControls.h"
 #include "player/Program.h"
 #include "player/ViewSettings.h"
+#include "render/Export.h"
 #include "ui/Application.h"
 #include "ui/CloseOnSignals.h"
 #include "ui/DataFolderDialog.h"
@@ -86,7 +87,14 @@ void TellFolderRefused(const std::string& message) {
           .quit = [&] { app.exit(0); },
           .soundDevice = [&] { return audio->OnDevice(); },
           .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
+          .saveNewPerformance = [&](bool on) { return SaveNewPerformance(context.Env, on); },
       });
+  // The first track after a start sounds the same every time, unless the user asked for a
+  // new performance at each start.
+  const bool newPerformance = LoadNewPerformance(LocalSettingsPath(context.Env));
+  form.NewPerformanceItem->setChecked(newPerformance);
+  if (newPerformance)
+    program.StartPerformance(render::NewPerformanceNumber());
   form.show();
   audio->WatchDevice([&form] { form.SoundDeviceChanged(); });
   program.Start();

@@ -18,6 +18,7 @@
 #include "platform/System.h"
 #include "player/Program.h"
 #include "player/ViewSettings.h"
+#include "render/Export.h"
 #include "ui-win32/DataFolderDialog.h"
 #include "ui-win32/ErrorBox.h"
 #include "ui-win32/ResourceIds.h"
@@ -119,7 +120,14 @@ struct ComApartment {
           .quit = [] { PostQuitMessage(0); },
           .soundDevice = [&] { return audio->OnDevice(); },
           .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
+          .saveNewPerformance = [&](bool on) { return SaveNewPerformance(context.Env, on); },
       });
+  // The first track after a start sounds the same every time, unless the user asked for a
+  // new performance at each start.
+  const bool newPerformance = LoadNewPerformance(LocalSettingsPath(context.Env));
+  form.ShowNewPerformance(newPerformance);
+  if (newPerformance)
+    program.StartPerformance(render::NewPerformanceNumber());
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
   const HWND window = form.Handle();
   audio->WatchDevice([window] { PostMessageW(window, WM_ORVALIS_SOUND_DEVICE, 0, 0); });

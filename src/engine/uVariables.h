@@ -66,6 +66,9 @@ public:
   uint8_t PickerFired = 0;
   uint8_t PickerWrapped = 0;
   uint32_t RandomSeed = 0;
+  // The performance: the RandomSeed the run started from (0, as after every start, unless
+  // another was asked for). Shown by the stems view; the engine never reads it.
+  uint32_t PerformanceNumber = 0;
 
   // Bookkeeping for whoever watches the engine (the stems view); nothing the engine does
   // depends on it. SectionSwitches counts every SwitchSection; RecentlyMissing holds the

@@ -9,6 +9,7 @@ constexpr MenuItem kMainMenu[] = {
     {miQuit, "&File", "&Quit", false, true},
     {miAutoAdvance, "&Options", "&Auto advance", true},
     {miShowStems, "&Options", "Show &stems", true},
+    {miNewPerformance, "&Options", "A new &performance at each start", true},
     {miAbout, "&Help", "&About..."},
 };
 

@@ -13,6 +13,7 @@ enum MenuItemId : uint8_t {
   miQuit,
   miAutoAdvance,
   miShowStems,
+  miNewPerformance,
   miAbout,
   miRename,
   miRestoreName,

@@ -249,6 +249,10 @@ void Player::AutoAdvanceItemClick(bool checked) {
   engine_.Events().AutoAdvanceSet(engine_.AutoAdvance);
 }
 
+const std::string& Player::DataFolder() const {
+  return engine_.DataFolder;
+}
+
 bool Player::AutoAdvanceChecked() const {
   return engine_.AutoAdvance != 0;
 }

@@ -57,6 +57,8 @@ public:
   // The track list.
   int32_t SelectedRow() const { return selectedRow_; }
   const std::vector<std::string>& TrackNames() const { return names_; }
+  // The folder the stems are read from: an export plays the same music.
+  const std::string& DataFolder() const;
   void SetTrackName(int32_t row, const std::string& name);
   // The first row whose name equals text, ignoring letter case; -1 when none does.
   [[nodiscard]] int32_t FindRow(const std::string& text) const;

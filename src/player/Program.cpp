@@ -26,6 +26,11 @@ void Program::KeepNamesIn(const Environment& env) {
   };
 }
 
+void Program::StartPerformance(uint32_t number) {
+  engine.RandomSeed = number;
+  engine.PerformanceNumber = number;
+}
+
 void Program::Start() {
   StartSession(engine);
 }

@@ -33,6 +33,10 @@ public:
   void Start();
   void End();
 
+  // Before Start: plays another performance, the scripts' randomness starting at `number`
+  // instead of 0.
+  void StartPerformance(uint32_t number);
+
   PathLookup files;
   Engine engine;
   TrackTable tracks;

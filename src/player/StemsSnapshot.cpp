@@ -48,6 +48,7 @@ StemsSnapshot TakeStemsSnapshot(Engine& engine, const Player& player) {
   if (snapshot.row >= 0)
     snapshot.track = player.TrackName(snapshot.row);
   snapshot.stage = StageOf(engine, player);
+  snapshot.performance = engine.PerformanceNumber;
   snapshot.secondsLeft = snapshot.stage == StemsStage::Stopped ? 0 : engine.SectionCountdown;
   const bool paused = player.Paused() && snapshot.row >= 0;
   AudioLibrary& audio = engine.Audio();

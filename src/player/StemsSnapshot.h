@@ -34,6 +34,7 @@ struct StemsSnapshot {
   std::string track; // the name the user sees
   StemsStage stage = StemsStage::Stopped;
   uint32_t secondsLeft = 0;
+  uint32_t performance = 0; // the performance number in use
   std::vector<StemLane> lanes;
 };
 

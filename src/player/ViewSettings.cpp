@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kPlayerSection = "Player";
 constexpr const char* kStemsSection = "Stems view";
 constexpr const char* kShownKey = "Shown";
+constexpr const char* kNewPerformanceKey = "NewPerformance";
 
 // Window coordinates beyond these are no desktop's.
 constexpr int32_t kMaxCoordinate = 32767;
@@ -118,6 +119,27 @@ bool ReachableOnScreens(const WindowPlace& place, const std::vector<WindowPlace>
                          std::max(place.y, screen.y);
     return across >= needed && down >= kReachableHeight;
   });
+}
+
+bool LoadNewPerformance(const std::string& path) {
+  IniFile file(path);
+  (void)file.Load(); // a missing or unreadable file reads as empty: the option off
+  return GetFlag(file, kPlayerSection, kNewPerformanceKey);
+}
+
+Status SaveNewPerformance(const std::string& path, bool on) {
+  IniFile file(path);
+  (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
+  file.Set(kPlayerSection, kNewPerformanceKey, on ? "1" : "0");
+  return file.Save();
+}
+
+Status SaveNewPerformance(const Environment& env, bool on) {
+  const std::string path = LocalSettingsPath(env);
+  if (path.empty())
+    return Failure{"no folder for the performance setting: " +
+                   MissingFolderReason(env, "XDG_DATA_HOME")};
+  return SaveNewPerformance(path, on);
 }
 
 bool LoadShowStems(const std::string& path) {

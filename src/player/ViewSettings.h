@@ -51,6 +51,12 @@ void TakeViewState(const Player& player, ViewState& state);
 // a strip of its top edge, where its title bar is, lies on one of them.
 bool ReachableOnScreens(const WindowPlace& place, const std::vector<WindowPlace>& screens);
 
+// Options > "A new performance at each start", alone, as its menu item changes it: key
+// NewPerformance of section "Player" (off unless set).
+bool LoadNewPerformance(const std::string& path);
+Status SaveNewPerformance(const std::string& path, bool on);
+Status SaveNewPerformance(const Environment& env, bool on);
+
 // Whether the stems view is shown, alone, as its menu item changes it.
 bool LoadShowStems(const std::string& path);
 Status SaveShowStems(const std::string& path, bool shown);

@@ -28,7 +28,7 @@ void Run(const RunSettings& settings, const RunOutputs& outputs, const std::atom
   // Renames last for the run: nothing reads or writes the user's settings files.
   Program program(clock, audio, settings.dataFolder, &log);
   Player& player = program.player;
-  program.engine.RandomSeed = settings.seed;
+  program.StartPerformance(settings.seed);
   program.Start();
   player.SetAutoAdvanceChecked(settings.autoAdvance);
   player.SelectRow(settings.row);

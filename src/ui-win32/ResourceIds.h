@@ -43,6 +43,7 @@
 #define IDM_RESTORE_NAME 2005
 #define IDM_SHOW_STEMS 2006
 #define IDM_EXPORT 2007
+#define IDM_NEW_PERFORMANCE 2008
 
 // The taskbar's thumbnail buttons (WM_COMMAND with THBN_CLICKED), and the media hot keys.
 #define IDM_THUMB_PREVIOUS 2101

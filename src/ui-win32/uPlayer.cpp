@@ -115,8 +115,9 @@ constexpr MediaKey kMediaKeys[] = {
 };
 
 // The command of each item of the menus' list.
-constexpr int kMenuCommands[miItems] = {IDM_EXPORT, IDM_QUIT,   IDM_AUTO_ADVANCE, IDM_SHOW_STEMS,
-                                        IDM_ABOUT,  IDM_RENAME, IDM_RESTORE_NAME};
+constexpr int kMenuCommands[miItems] = {
+    IDM_EXPORT,          IDM_QUIT,  IDM_AUTO_ADVANCE, IDM_SHOW_STEMS,
+    IDM_NEW_PERFORMANCE, IDM_ABOUT, IDM_RENAME,       IDM_RESTORE_NAME};
 
 // Virtual-key codes the player looks at; every other key is the list's own.
 bool PlayerKey(WPARAM key) {
@@ -461,6 +462,14 @@ void TPlayerForm::OnCommand(int id, int notification) {
     // The item shows its new check mark before the handler runs.
     ShowStemsItemClick((GetMenuState(MainMenu, IDM_SHOW_STEMS, MF_BYCOMMAND) & MF_CHECKED) == 0);
     return;
+  case IDM_NEW_PERFORMANCE: {
+    const bool on = (GetMenuState(MainMenu, IDM_NEW_PERFORMANCE, MF_BYCOMMAND) & MF_CHECKED) == 0;
+    ShowNewPerformance(on);
+    if (hooks_.saveNewPerformance)
+      if (const Status saved = hooks_.saveNewPerformance(on); !saved)
+        ApplicationException(window_, saved.Error());
+    return;
+  }
   case IDM_THUMB_PREVIOUS:
     media_.Previous();
     break;
@@ -781,12 +790,16 @@ void TPlayerForm::ShowTrackMenu(LPARAM where) {
 
 // The box asks what to export; the export then runs beside the music, which plays on,
 // with its progress in a box of its own and on the taskbar button.
+void TPlayerForm::ShowNewPerformance(bool on) {
+  CheckMenuItem(MainMenu, IDM_NEW_PERFORMANCE, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
 void TPlayerForm::ExportItemClick() {
   if (export_)
     return;
   const std::optional<render::ExportRequest> request =
       AskExport(instance_, window_, player_.TrackNames(), player_.SelectedRow(),
-                player_.AutoAdvanceChecked(), render::NewPerformanceNumber(), engine_.DataFolder);
+                player_.AutoAdvanceChecked(), render::NewPerformanceNumber(), player_.DataFolder());
   if (!request)
     return;
   EnableMenuItem(MainMenu, IDM_EXPORT, MF_BYCOMMAND | MF_GRAYED);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
     std::function<Status(bool)> saveShowStems = {};
+    // Remembers Options > "A new performance at each start"; returns a message when that
+    // fails.
+    std::function<Status(bool)> saveNewPerformance = {};
   };
 
   TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -47,6 +51,9 @@ public:
   TPlayerForm& operator=(const TPlayerForm&) = delete;
 
   HWND Handle() const { return window_; }
+
+  // Checks Options > "A new performance at each start" as the settings say.
+  void ShowNewPerformance(bool on);
 
   // Starts the frame timer, once the engine's clock and audio output run.
   void FormCreate();

@@ -84,6 +84,7 @@ StemsWindow::StemsWindow(QWidget* parent, std::function<StemsSnapshot()> take)
   setWindowTitle("Stems");
   TrackLabel = new QLabel(this);
   StageLabel = new QLabel(this);
+  PerformanceLabel = new QLabel(this);
   Model = new StemsModel(this);
   Lanes = new QTableView(this);
   Lanes->setModel(Model);
@@ -96,6 +97,7 @@ StemsWindow::StemsWindow(QWidget* parent, std::function<StemsSnapshot()> take)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(TrackLabel);
   layout->addWidget(StageLabel);
+  layout->addWidget(PerformanceLabel);
   layout->addWidget(Lanes);
   resize(520, 360);
 }
@@ -108,6 +110,9 @@ void StemsWindow::Refresh() {
   const QString stage = QString::fromStdString(StemsStageLine(snapshot));
   if (StageLabel->text() != stage)
     StageLabel->setText(stage);
+  const QString performance = QString("Performance %1").arg(snapshot.performance);
+  if (PerformanceLabel->text() != performance)
+    PerformanceLabel->setText(performance);
   Model->Update(snapshot.lanes);
 }
 

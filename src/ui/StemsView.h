@@ -61,6 +61,7 @@ public:
 
   QLabel* TrackLabel = nullptr;
   QLabel* StageLabel = nullptr;
+  QLabel* PerformanceLabel = nullptr;
   QTableView* Lanes = nullptr;
   StemsModel* Model = nullptr;
 

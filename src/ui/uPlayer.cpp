@@ -170,8 +170,9 @@ void TPlayerForm::BuildControls() {
   Timer = new FrameTimer([this] { EngineTick(); }, this);
 
   // The menus from the one list both windows build theirs from, each item under its name.
-  QAction** const named[miItems] = {&ExportItem, &QuitItem,   &AutoAdvanceItem, &ShowStemsItem,
-                                    &AboutItem,  &RenameItem, &RestoreNameItem};
+  QAction** const named[miItems] = {&ExportItem,    &QuitItem,           &AutoAdvanceItem,
+                                    &ShowStemsItem, &NewPerformanceItem, &AboutItem,
+                                    &RenameItem,    &RestoreNameItem};
   QMenu** const menus[] = {&FileMenu, &OptionsMenu, &HelpMenu};
   size_t menuCount = 0;
   QMenu* menu = nullptr;
@@ -224,6 +225,12 @@ void TPlayerForm::WireEvents() {
   });
   connect(AutoAdvanceItem, &QAction::triggered, this,
           [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
+  connect(NewPerformanceItem, &QAction::triggered, this, [this](bool checked) {
+    if (!hooks_.saveNewPerformance)
+      return;
+    if (const Status saved = hooks_.saveNewPerformance(checked); !saved)
+      ShowError(saved.Error());
+  });
   connect(ShowStemsItem, &QAction::triggered, this, &TPlayerForm::ShowStemsItemClick);
   StemsView->onClosed = [this] { ShowStemsItemClick(false); };
   connect(RenameItem, &QAction::triggered, this, &TPlayerForm::RenameItemClick);

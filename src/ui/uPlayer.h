@@ -43,6 +43,8 @@ public:
     std::function<bool()> soundDevice = {};
     // Remembers whether the stems view is shown; returns a message when that fails.
     std::function<Status(bool)> saveShowStems = {};
+    // Remembers Options > "A new performance at each start".
+    std::function<Status(bool)> saveNewPerformance = {};
     // Where an export ended (the file, or what failed); a message box unless set.
     std::function<void(const std::string&)> showExported = {};
   };
@@ -71,6 +73,7 @@ public:
   QAction* QuitItem = nullptr;
   QAction* AutoAdvanceItem = nullptr;
   QAction* ShowStemsItem = nullptr;
+  QAction* NewPerformanceItem = nullptr;
   QAction* AboutItem = nullptr;
   QMenu* TrackMenu = nullptr;
   QAction* RenameItem = nullptr;

@@ -35,6 +35,19 @@ TEST(ViewSettings, ShowStemsIsRememberedBesideTheTrackNames) {
   EXPECT_NE(Read(path).find("MA_M2=Gulls"), std::string::npos);
 }
 
+TEST(ViewSettings, ANewPerformanceAtEachStartIsOffUntilChosen) {
+  StemFolder folder;
+  const std::string path = folder.Path() + "config.ini";
+  EXPECT_FALSE(LoadNewPerformance(path));
+  std::ofstream(path, std::ios::binary) << "[Tracks]\nMA_M2=Gulls\n";
+  ASSERT_EQ(SaveNewPerformance(path, true).Error(), "");
+  EXPECT_TRUE(LoadNewPerformance(path));
+  EXPECT_NE(Read(path).find("MA_M2=Gulls"), std::string::npos);
+  EXPECT_FALSE(LoadShowStems(path)) << "a key of its own";
+  ASSERT_EQ(SaveNewPerformance(path, false).Error(), "");
+  EXPECT_FALSE(LoadNewPerformance(path));
+}
+
 TEST(ViewSettings, TheStateIsRememberedBesideTheTrackNames) {
   StemFolder folder;
   const std::string path = folder.Path() + "config.ini";

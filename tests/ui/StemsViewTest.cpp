@@ -41,10 +41,15 @@ struct StemsViewTest : ::testing::Test {
   TrackHarness h;
   TrackNames names{h.player};
   std::vector<bool> saves;
+  std::vector<bool> performanceSaves;
   TPlayerForm form{h.engine, h.player, names,
                    TPlayerForm::Hooks{.showError = [](const std::string&) {},
                                       .saveShowStems = [this](bool shown) -> Status {
                                         saves.push_back(shown);
+                                        return {};
+                                      },
+                                      .saveNewPerformance = [this](bool on) -> Status {
+                                        performanceSaves.push_back(on);
                                         return {};
                                       }}};
 };
@@ -155,6 +160,22 @@ TEST_F(StemsViewTest, TheMenuItemHidesTheView) {
   EXPECT_FALSE(form.StemsView->isVisible());
   EXPECT_FALSE(form.StemsView->Watching());
   EXPECT_EQ(saves, (std::vector<bool>{true, false}));
+}
+
+// The view names the performance in use; the menu item that asks for a new one at each
+// start is remembered at once and changes nothing before the next start.
+TEST_F(StemsViewTest, ShowsThePerformanceNumber) {
+  form.ShowStemsItem->trigger();
+  EXPECT_EQ(form.StemsView->PerformanceLabel->text(), "Performance 0");
+  h.engine.PerformanceNumber = 4000000123u;
+  form.StemsView->Refresh();
+  EXPECT_EQ(form.StemsView->PerformanceLabel->text(), "Performance 4000000123");
+  EXPECT_FALSE(form.NewPerformanceItem->isChecked());
+  form.NewPerformanceItem->trigger();
+  EXPECT_TRUE(form.NewPerformanceItem->isChecked());
+  form.NewPerformanceItem->trigger();
+  EXPECT_EQ(performanceSaves, (std::vector<bool>{true, false}));
+  EXPECT_EQ(h.engine.RandomSeed, 0u);
 }
 
 } // namespace
