@@ -25,6 +25,8 @@
 //                            a click on one of the taskbar's thumbnail buttons
 //   stems shown TRACK|hidden the stems view is shown beside the main window with the track
 //                            line TRACK and its rows (one per live voice, printed), or hidden
+//   focus-elsewhere SECONDS  shows a window of the driver's own, titled "Elsewhere", in front
+//                            with the focus, for that long: keys then go to another program
 //   accessible               the names screen readers read for the tool buttons and the
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
@@ -657,6 +659,34 @@ int About() {
   return failures == 0 ? 0 : 1;
 }
 
+// A window of another program that has the focus: a key pressed now reaches Orvalis only
+// through its hot keys.
+int FocusElsewhere(int seconds) {
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = DefWindowProcW;
+  kind.hInstance = GetModuleHandleW(nullptr);
+  kind.lpszClassName = L"OrvalisDriverElsewhere";
+  RegisterClassW(&kind);
+  const HWND window = CreateWindowExW(WS_EX_TOPMOST, kind.lpszClassName, L"Elsewhere",
+                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                      nullptr, kind.hInstance, nullptr);
+  if (window == nullptr)
+    return Check(false, "the driver's window is made");
+  SetForegroundWindow(window);
+  SetFocus(window);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
 // A cell of a list view of another process: the item and its text live in that process.
 std::string RemoteCell(HWND list, int row, int column) {
   DWORD process = 0;
@@ -955,6 +985,8 @@ int main(int argc, char** argv) {
   }
   if (command == "accessible")
     return Accessible();
+  if (command == "focus-elsewhere" && argc == 3)
+    return FocusElsewhere(std::atoi(argv[2]));
   if (command == "stems" && argc >= 3)
     return Stems(std::string(argv[2]) == "shown", argc > 3 ? argv[3] : "");
   if (command == "smallest")

@@ -319,20 +319,25 @@ check driver thumb previous
 check driver expect selected=2 caption=LEIS_SAAV2
 check driver appcommand stop
 check driver expect pause=0 stop=0 caption= selected=2
-# The keys themselves, as X key events through Wine, with the About box in front. (Wine
-# brings them to the main window even without its hot keys, so this does not tell the two
-# ways apart.)
-key alt+h a
-sleep 1
-box=$(xdotool search --name '^About Orvalis$' | head -n 1)
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+# The keys themselves while a window of another program has the focus: they reach Orvalis
+# through its hot keys only. The driver's window keeps the focus until the keys are checked.
+wine "$driver_exe" focus-elsewhere 20 >/dev/null 2>&1 &
+elsewhere_pid=$!
+for _ in $(seq 100); do
+  elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1)
+  [ -n "$elsewhere" ] && break
+  sleep 0.1
+done
+xdotool windowfocus --sync "$elsewhere" 2>/dev/null || xdotool windowfocus "$elsewhere"
 key XF86AudioPlay
 check driver expect selected=2 pause=1 stop=1 caption=LEIS_SAAV2
 key XF86AudioNext
 check driver expect selected=3 caption=LEOF_SAAV
 key XF86AudioStop
 check driver expect pause=0 stop=0 caption=
-check driver about
+kill "$elsewhere_pid" 2>/dev/null
+wait "$elsewhere_pid" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 step "File > Export...: a minute of the selected track, with the music playing on"
 mkdir -p "$WINEPREFIX/drive_c/export"
