@@ -95,8 +95,9 @@ struct ComApartment {
   }
   // A start that ends above has started nothing.
   const ComApartment com;
-  const std::optional<DataLocation> location =
-      FindDataFolder(start.given, context, PickFolderWithShellDialog, Message);
+  ShellFolderDialog dialog;
+  const std::optional<DataLocation> location = FindDataFolder(
+      start.given, context, [&] { return dialog.Pick(); }, Message);
   if (!location) {
     Message(kDataRequiredMessage);
     return 1;

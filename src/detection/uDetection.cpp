@@ -22,6 +22,16 @@ std::string Normalized(const std::string& folder) {
   return Utf8FromPath(path);
 }
 
+// Where a folder the user named was searched for the game's files, in the system's
+// separators, for the messages that refuse it.
+std::string WhereTheGameWasLookedFor() {
+  std::string where = "neither it nor its M3DATA folder has COMM/COMM_SqueeChirp.wav, and "
+                      "neither it nor the folder above it has M3DATA/RSRC.m3r or "
+                      "M3DATA/COMM/COMM_BadClick.wav";
+  std::replace(where.begin(), where.end(), '/', static_cast<char>(fs::path::preferred_separator));
+  return where;
+}
+
 // Errors that mean the folder is not there (or is a file), as opposed to one that cannot be
 // read.
 bool IsMissing(const std::error_code& error) {
@@ -43,6 +53,11 @@ DataLocation DetectDataFolder(const DetectionContext& context) {
 
 std::optional<std::string> AcceptChosenFolder(const std::string& folder) {
   PathLookup files;
+  const std::string chosen = Normalized(folder);
+  if (std::optional<std::string> data = ProbedFolder(files, chosen, {}))
+    return data;
+  if (std::optional<std::string> data = ProbedFolder(files, chosen, {"M3DATA"}))
+    return data;
   auto gameData = [&](const std::string& base) -> std::optional<std::string> {
     const std::optional<std::string> data = files.FindFolder(base, {"M3DATA"});
     if (!data)
@@ -52,15 +67,13 @@ std::optional<std::string> AcceptChosenFolder(const std::string& folder) {
       return std::nullopt;
     return WithTrailingSlash(*data);
   };
-  const std::string chosen = Normalized(folder);
   if (std::optional<std::string> inside = gameData(chosen))
     return inside;
   return gameData(Normalized(chosen + "/.."));
 }
 
 std::string RefusedFolderMessage(const std::string& folder) {
-  return "This folder holds no Myst III: Exile data: neither it nor the folder above it has "
-         "M3DATA/RSRC.m3r or M3DATA/COMM/COMM_BadClick.wav.\n\n" +
+  return "This folder holds no Myst III: Exile data: " + WhereTheGameWasLookedFor() + ".\n\n" +
          folder + "\n\nPlease choose the game's folder or its M3DATA folder.";
 }
 
@@ -106,17 +119,12 @@ Result<DataLocation> ValidateDataFolderArgument(const std::string& argument) {
   if (error)
     return Failure{"data folder " + folder + " cannot be read: " + error.message()};
   PathLookup files;
-  std::optional<std::string> data = ProbedFolder(files, path, {});
-  if (!data)
-    data = ProbedFolder(files, path, {"M3DATA"});
-  if (!data)
-    data = AcceptChosenFolder(path);
+  std::optional<std::string> data = AcceptChosenFolder(path);
   if (const std::error_code listing = files.FolderError(path); !data && listing)
     return Failure{"data folder " + folder + " cannot be read: " + listing.message()};
   if (!data)
     return Failure{"data folder " + folder +
-                   " holds no Myst III: Exile data: neither it nor its M3DATA folder has "
-                   "COMM/COMM_SqueeChirp.wav"};
+                   " holds no Myst III: Exile data: " + WhereTheGameWasLookedFor()};
   return DataLocation{std::move(*data), 1, false};
 }
 

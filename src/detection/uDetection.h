@@ -67,9 +67,11 @@ private:
 // kDataRequiredMessage. Nothing is written here; see SaveSource.
 [[nodiscard]] DataLocation DetectDataFolder(const DetectionContext& context);
 
-// The folder dialog's test of a chosen folder: the game's folder (M3DATA/RSRC.m3r or
-// M3DATA/COMM/COMM_BadClick.wav in it) gives its M3DATA folder; the data folder itself or
-// a folder beside it gives ../M3DATA, resolved. Nothing when the dialog must ask again.
+// The test of a folder the user names, in the folder dialog or with --data-folder: a folder
+// that holds kProbeFile, or whose M3DATA holds it, is the data folder; the game's folder
+// (M3DATA/RSRC.m3r or M3DATA/COMM/COMM_BadClick.wav in it) gives its M3DATA folder; the data
+// folder itself or a folder beside it gives ../M3DATA, resolved. Nothing when the dialog
+// must ask again.
 [[nodiscard]] std::optional<std::string> AcceptChosenFolder(const std::string& folder);
 
 // What the folder dialog tells the user about a folder AcceptChosenFolder refused: the

@@ -9,12 +9,57 @@
 
 namespace orvalis {
 
-std::optional<std::string> PickFolderWithShellDialog() {
+namespace {
+
+void Tell(HWND owner, const std::wstring& text) {
+  MessageBoxW(owner, text.c_str(), L"Orvalis", MB_OK | MB_ICONWARNING);
+}
+
+// The dialog in the middle of its owner, or of the work area of its screen without one.
+void Centre(HWND dialog) {
+  RECT area{};
+  if (const HWND owner = GetWindow(dialog, GW_OWNER); owner != nullptr) {
+    GetWindowRect(owner, &area);
+  } else {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    area = monitor.rcWork;
+  }
+  RECT box{};
+  GetWindowRect(dialog, &box);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CALLBACK OnBrowse(HWND dialog, UINT message, LPARAM detail, LPARAM startAt) {
+  if (message == BFFM_INITIALIZED) {
+    Centre(dialog);
+    const auto* folder = reinterpret_cast<const std::wstring*>(startAt);
+    if (!folder->empty())
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder->c_str()));
+  } else if (message == BFFM_VALIDATEFAILEDW) {
+    // A name typed in the edit box that names no folder: said, and the dialog stays open.
+    Tell(dialog,
+         L"The folder \"" + std::wstring(reinterpret_cast<const wchar_t*>(detail)) +
+             L"\" does not exist.\n\nPlease choose the game's folder or its M3DATA folder.");
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+std::optional<std::string> ShellFolderDialog::Pick() {
   // The new dialog style needs the apartment model on this thread.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   LPITEMIDLIST computer = nullptr;
   SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer);
   const std::wstring title = Widen(kBrowseTitle);
+  std::wstring startAt = Widen(last_);
   wchar_t displayName[MAX_PATH] = {};
   std::optional<std::string> chosen;
   for (;;) {
@@ -23,22 +68,32 @@ std::optional<std::string> PickFolderWithShellDialog() {
     browse.pidlRoot = computer;
     browse.pszDisplayName = displayName;
     browse.lpszTitle = title.c_str();
-    browse.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    browse.ulFlags = BIF_NEWDIALOGSTYLE | BIF_EDITBOX | BIF_VALIDATE;
+    browse.lpfn = OnBrowse;
+    browse.lParam = reinterpret_cast<LPARAM>(&startAt);
     LPITEMIDLIST item = SHBrowseForFolderW(&browse);
     if (item == nullptr)
       break; // cancelled
     wchar_t path[MAX_PATH] = {};
     const bool isFolder = SHGetPathFromIDListW(item, path) != FALSE;
+    SHFILEINFOW about{};
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item), 0, &about, sizeof about,
+                   SHGFI_PIDL | SHGFI_DISPLAYNAME);
     CoTaskMemFree(item);
     if (isFolder) {
       chosen = Narrow(path);
       break;
     }
+    Tell(nullptr, L"\"" + std::wstring(about.szDisplayName) +
+                      L"\" is not a folder on a disk.\n\nPlease choose the game's folder or its "
+                      L"M3DATA folder.");
   }
   if (computer != nullptr)
     CoTaskMemFree(computer);
   if (SUCCEEDED(com))
     CoUninitialize();
+  if (chosen)
+    last_ = *chosen;
   return chosen;
 }
 

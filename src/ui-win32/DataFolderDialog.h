@@ -8,9 +8,17 @@
 namespace orvalis {
 
 // The shell's folder dialog, titled "Please select the Myst III: Exile folder", rooted at
-// My Computer, in its new style with an edit box. The chosen folder's file-system path
-// (UTF-8, no trailing separator), nothing on Cancel; an item without such a path (a
-// printer, a control-panel item) brings the dialog back.
-[[nodiscard]] std::optional<std::string> PickFolderWithShellDialog();
+// My Computer, in its new style with an edit box, centred on the screen (there is no window
+// yet to centre it on). Shown again after a refused folder, it starts at that folder. An
+// item without a file-system path (My Computer, a printer) or a typed folder that does not
+// exist is explained in a message box, and the dialog goes on.
+class ShellFolderDialog {
+public:
+  // The chosen folder's file-system path (UTF-8, no trailing separator), nothing on Cancel.
+  [[nodiscard]] std::optional<std::string> Pick();
+
+private:
+  std::string last_; // the folder Pick last gave
+};
 
 } // namespace orvalis

@@ -62,7 +62,8 @@ TEST(StartUp, EndsBeforeAnyWindowWithTheTextAndStatusOfEachCase) {
        "",
        "orvalis: error: data folder " + empty +
            " holds no Myst III: Exile data: neither it nor its M3DATA folder has "
-           "COMM/COMM_SqueeChirp.wav\n"},
+           "COMM/COMM_SqueeChirp.wav, and neither it nor the folder above it has "
+           "M3DATA/RSRC.m3r or M3DATA/COMM/COMM_BadClick.wav\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

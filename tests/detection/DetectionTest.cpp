@@ -241,11 +241,16 @@ TEST(ChosenFolder, GameFolderDataFolderAndNeighbourAreAccepted) {
   system.Folder("/games/Myst III/Extras");
   system.File("/games/Other/m3data/comm/comm_badclick.WAV");
   system.Folder("/games/Unrelated/Sub");
+  system.File("/games/Probed/M3DATA/COMM/COMM_SqueeChirp.wav");
   const std::string data = system.Real("/games/Myst III/M3DATA/");
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Myst III")), data);
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Myst III/M3DATA")), data);
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Myst III/Extras/")), data);
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Other")), system.Real("/games/Other/m3data/"));
+  // The probe file that --data-folder takes is taken here as well.
+  EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Probed")), system.Real("/games/Probed/M3DATA/"));
+  EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Probed/M3DATA")),
+            system.Real("/games/Probed/M3DATA/"));
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Unrelated")), std::nullopt);
   EXPECT_EQ(AcceptChosenFolder(system.Real("/games/Unrelated/Sub")), std::nullopt);
 }

@@ -64,7 +64,8 @@ TEST(PlayerCommandLine, WrongArgumentsGiveOneErrorLineAndStatusTwo) {
       {{"--print-data-folder", "--data-folder=" + dir.string()},
        "orvalis: error: data folder " + dir.string() +
            " holds no Myst III: Exile data: neither it nor its M3DATA folder has "
-           "COMM/COMM_SqueeChirp.wav\n"},
+           "COMM/COMM_SqueeChirp.wav, and neither it nor the folder above it has "
+           "M3DATA/RSRC.m3r or M3DATA/COMM/COMM_BadClick.wav\n"},
   };
   for (const auto& [args, error] : cases) {
     SCOPED_TRACE(args.front());

@@ -30,6 +30,10 @@
 //   accessible               the names screen readers read for the tool buttons and the
 //                            volume bar
 //   smallest                 the window shrunk as far as it goes keeps every control usable
+//   browse ok|cancel         the folder dialog is open, centred on the screen; presses OK
+//                            or Cancel
+//   dismiss TEXT             a message box of Orvalis opens, its text beginning with TEXT;
+//                            closes it
 //   minimise                 minimises the main window
 //   front                    the main window is restored and in front (within 120 s)
 //   windows                  prints the number of Orvalis main windows
@@ -504,6 +508,66 @@ int InFront() {
     std::this_thread::sleep_for(50ms);
   }
   return Check(false, "the main window is restored and in front");
+}
+
+// The shell's folder dialog of Orvalis: a dialog holding the title text, once it is open.
+HWND FolderDialog() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (search.found == nullptr && std::chrono::steady_clock::now() < until) {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t kind[16] = {};
+          GetClassNameW(window, kind, 16);
+          if (std::wstring(kind) != L"#32770" || !IsWindowVisible(window))
+            return TRUE;
+          const HWND title = FindWindowExW(window, nullptr, L"Static",
+                                           L"Please select the Myst III: Exile folder");
+          if (title == nullptr)
+            return TRUE;
+          reinterpret_cast<Search*>(data)->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr)
+      std::this_thread::sleep_for(50ms);
+  }
+  return search.found;
+}
+
+// The folder dialog is open in the middle of the screen's work area (to 2 px); then its OK
+// or Cancel button is pressed. (Wine's dialog takes neither a typed folder nor a start
+// folder from its caller, so the edit box is not driven here.)
+int Browse(bool ok) {
+  const HWND box = FolderDialog();
+  if (box == nullptr)
+    return Check(false, "the folder dialog is open");
+  RECT r{};
+  GetWindowRect(box, &r);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  const long dx = (r.left - area.left) - (area.right - r.right);
+  const long dy = (r.top - area.top) - (area.bottom - r.bottom);
+  PostMessageW(box, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  return Check(std::labs(dx) <= 4 && std::labs(dy) <= 4, "the folder dialog is centred (off by " +
+                                                             std::to_string(dx / 2) + ", " +
+                                                             std::to_string(dy / 2) + ")");
+}
+
+// A message box of Orvalis opens and its text begins with `start`; its OK button closes it.
+int Dismiss(const std::string& start) {
+  const HWND box = WaitForWindow(L"#32770", L"Orvalis");
+  if (box == nullptr)
+    return Check(false, "a message box is open");
+  // A message box's text is its static control of id 0xFFFF.
+  const std::string said = Text(GetDlgItem(box, 0xFFFF));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return Check(said.rfind(start, 0) == 0,
+               "the message box says \"" + start + "...\", not \"" + said + "\"");
 }
 
 int Rename(const std::string& name) {
@@ -1000,6 +1064,10 @@ int main(int argc, char** argv) {
                 static_cast<long long>(SendMessageW(MainWindow(), WM_ORVALIS_FRAME_COUNT, 0, 0)));
     return 0;
   }
+  if (command == "browse" && argc == 3)
+    return Browse(std::string(argv[2]) == "ok");
+  if (command == "dismiss" && argc == 3)
+    return Dismiss(argv[2]);
   if (command == "minimise") {
     ShowWindow(MainWindow(), SW_MINIMIZE);
     return Check(IsIconic(MainWindow()) != 0, "the main window is minimised");

@@ -392,5 +392,23 @@ for dpi in 120 144 192; do
   fi
 done
 
+step "the folder dialog, when no game is found"
+# Neither the registry nor the saved setting names the game any more.
+wine reg delete 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /reg:32 /f >/dev/null 2>&1
+rm -f "$WINEPREFIX/drive_c/ProgramData/Thandry/Orvalis/config.ini"
+wineserver -w
+wine "$exe" "$@" >"$out/orvalis-dialog.log" 2>&1 &
+orvalis=$!
+# It opens at My Computer, which is no folder on a disk: OK says so, and it comes again.
+check driver browse ok
+check driver dismiss '"My Computer" is not a folder on a disk.'
+check driver browse cancel
+check driver dismiss 'Myst III is required to use this application'
+for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$orvalis" 2>/dev/null; then
+  echo "FAIL: the program did not end after the dialog was cancelled"
+  failures=$((failures + 1))
+fi
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
