@@ -176,6 +176,8 @@ void StemsWindow::Refresh() {
   const StemsSnapshot snapshot = take_();
   SetText(track_, shownTrack_, StemsTrackLine(snapshot));
   SetText(stage_, shownStage_, StemsStageLine(snapshot));
+  // The performance in use, in the title: the list view keeps the window's whole width.
+  SetText(window_, shownTitle_, "Stems, performance " + std::to_string(snapshot.performance));
   StemRowsUpdate update = UpdateStemRows(shown_, snapshot.lanes);
   if (update.removed.empty() && update.changed.empty() && update.rows.size() == update.kept)
     return;

@@ -57,6 +57,7 @@ private:
   std::vector<StemLane> shown_;
   std::string shownTrack_;
   std::string shownStage_;
+  std::string shownTitle_ = "Stems";
   bool placed_ = false;
   bool frameSkipped_ = false;
 };

@@ -104,5 +104,11 @@ TEST_F(StemsViewTest, ShowsAPauseAtOnce) {
   EXPECT_EQ(Text(GetDlgItem(form.StemsView().Handle(), IDC_STEMS_STAGE)).rfind("paused", 0), 0u);
 }
 
+TEST_F(StemsViewTest, TheTitleNamesThePerformance) {
+  h.engine.PerformanceNumber = 4000000123u;
+  form.ShowStems(true);
+  EXPECT_EQ(Text(form.StemsView().Handle()), "Stems, performance 4000000123");
+}
+
 } // namespace
 } // namespace orvalis::testing
