@@ -374,12 +374,12 @@ int Layout() {
   GetClientRect(play, &playArea);
   const int wantInk = dpi >= 192 ? 26 : dpi >= 144 ? 20 : 14;
   RECT ink{};
-  failures += Check(Eventually([&] {
-                      ink = Capture(play, playArea).Ink();
-                      return Near(ink.bottom - ink.top, wantInk);
-                    }),
-                    "play glyph " + std::to_string(ink.bottom - ink.top) + " rows high (want " +
-                        std::to_string(wantInk) + ")");
+  const bool glyphSized = Eventually([&] {
+    ink = Capture(play, playArea).Ink();
+    return Near(ink.bottom - ink.top, wantInk);
+  });
+  failures += Check(glyphSized, "play glyph " + std::to_string(ink.bottom - ink.top) +
+                                    " rows high (want " + std::to_string(wantInk) + ")");
 
   // Growing the window widens the caption and the list and lengthens the list by as much.
   const RECT captionBefore = ClientRect(caption);
