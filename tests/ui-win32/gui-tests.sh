@@ -103,11 +103,13 @@ wineboot -i >/dev/null 2>&1
 # No window manager runs on the display: Wine draws the frames and captions itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 wineserver -w
-game='C:\Games\Myst III Exile'
-wine "$demo_exe" "$game" --short --seed 2 >"$out/demo-data.log" 2>&1 ||
+# A folder beyond ASCII and beyond the ANSI code page, as a user's own names give it: the
+# music must still sound. Wine reads the arguments of these two commands as UTF-8.
+game='C:\Spiele\Myst III – Jürgen Ääß Ж'
+LC_ALL=C.UTF-8 wine "$demo_exe" "$game" --short --seed 2 >"$out/demo-data.log" 2>&1 ||
   { echo "FAIL: demo data"; exit 1; }
-wine reg add 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /v Product_Path /d "$game" /reg:32 /f \
-  >/dev/null 2>&1
+LC_ALL=C.UTF-8 wine reg add 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /v Product_Path \
+  /d "$game" /reg:32 /f >/dev/null 2>&1
 wineserver -w
 
 step "start-up"
@@ -142,7 +144,7 @@ check driver minimise
 check start_ends
 check driver front
 check test "$(driver windows)" -eq 1
-start_ends --data-folder "$game"
+LC_ALL=C.UTF-8 start_ends --data-folder "$game"
 check test "$?" -eq 1
 check grep -qxF "orvalis: error: Orvalis is already running; quit it to use --data-folder" \
   "$out/second.err"
