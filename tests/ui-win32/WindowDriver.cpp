@@ -25,6 +25,8 @@
 //                            a click on one of the taskbar's thumbnail buttons
 //   stems shown TRACK|hidden the stems view is shown beside the main window with the track
 //                            line TRACK and its rows (one per live voice, printed), or hidden
+//   show-stems               chooses Options > Show stems (its menu command)
+//   stems-layout [DPI]       the shown stems view's client size and controls, at DPI (96)
 //   focus-elsewhere SECONDS  shows a window of the driver's own, titled "Elsewhere", in front
 //                            with the focus, for that long: keys then go to another program
 //   accessible               the names screen readers read for the tool buttons and the
@@ -723,6 +725,31 @@ int About() {
   return failures == 0 ? 0 : 1;
 }
 
+// The stems view laid out at the dpi: its designed client area and controls scaled.
+int StemsLayout() {
+  HWND view = nullptr;
+  Eventually([&] {
+    view = FindWindowW(ORVALIS_STEMS_CLASS, nullptr);
+    return view != nullptr && IsWindowVisible(view);
+  });
+  if (view == nullptr || !IsWindowVisible(view))
+    return Check(false, "the stems view is shown");
+  RECT client;
+  GetClientRect(view, &client);
+  int failures = Check(Near(client.right, Scaled(504)) && Near(client.bottom, Scaled(320)),
+                       "stems view client " + std::to_string(client.right) + "x" +
+                           std::to_string(client.bottom) + " (want " + std::to_string(Scaled(504)) +
+                           "x" + std::to_string(Scaled(320)) + ")");
+  const Expected controls[] = {
+      {"StemsTrack", IDC_STEMS_TRACK, 8, 8, 488, 16},
+      {"StemsStage", IDC_STEMS_STAGE, 8, 24, 488, 16},
+      {"StemsLanes", IDC_STEMS_LANES, 8, 44, 488, 268},
+  };
+  for (const Expected& e : controls)
+    failures += CheckRect(GetDlgItem(view, e.id), e);
+  return failures == 0 ? 0 : 1;
+}
+
 // A window of another program that has the focus: a key pressed now reaches Orvalis only
 // through its hot keys.
 int FocusElsewhere(int seconds) {
@@ -979,7 +1006,7 @@ int main(int argc, char** argv) {
   }
   // The driver sees the windows in their own pixels, at any dpi.
   SetProcessDPIAware();
-  if (argc == 3 && (command == "layout" || command == "about"))
+  if (argc == 3 && (command == "layout" || command == "about" || command == "stems-layout"))
     dpi = std::atoi(argv[2]);
   if (command == "layout")
     return Layout();
@@ -1049,6 +1076,12 @@ int main(int argc, char** argv) {
   }
   if (command == "accessible")
     return Accessible();
+  if (command == "stems-layout")
+    return StemsLayout();
+  if (command == "show-stems") {
+    PostMessageW(MainWindow(), WM_COMMAND, IDM_SHOW_STEMS, 0);
+    return 0;
+  }
   if (command == "focus-elsewhere" && argc == 3)
     return FocusElsewhere(std::atoi(argv[2]));
   if (command == "stems" && argc >= 3)

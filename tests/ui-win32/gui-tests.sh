@@ -184,6 +184,7 @@ check driver expect selected=8
 step "the stems view: Options > Show stems, remembered"
 key alt+o s
 check driver stems shown "LEIS_SAAV1 (row 1)"
+check driver stems-layout
 shot stems
 # Remembered in the per-user settings file (the local application-data folder).
 stems_saved() { grep -qs "^Shown=$1" "$folder"/prefix/drive_c/users/*/AppData/Local/Thandry/Orvalis/config.ini; }
@@ -386,6 +387,19 @@ for dpi in 120 144 192; do
   check driver about-open
   shot "about-$dpi"
   check driver about "$dpi"
+  # The stems view as the run before left it: hidden at 120 and 192 dpi, shown at 144.
+  if [ "$dpi" = 144 ]; then
+    check driver expect stems=1
+    check driver stems-layout "$dpi"
+    shot "stems-$dpi"
+    check driver show-stems
+    check driver expect stems=0
+  else
+    check driver expect stems=0
+    check driver show-stems
+    check driver stems-layout "$dpi"
+    shot "stems-$dpi"
+  fi
   check driver close
   for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$orvalis" 2>/dev/null; then
