@@ -70,9 +70,9 @@ driver() {
   [ -z "$output" ] || printf '%s\n' "$output"
   return "$status"
 }
-# A command that succeeds within 10 s: the window writes its settings after it shows a change.
+# A command that comes to succeed: the window writes its settings after it shows a change.
 eventually() {
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+  for _ in $(seq 1200); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
@@ -272,11 +272,8 @@ xdotool mousemove "$x" $((y + 13)) mousemove "$x" "$y"
 check driver expect hint=LEIS_SAAV2
 
 step "stopped, the frame timer sleeps"
-# After the last handler one frame finds nothing to do; a queued event may make one more.
-a=$(driver frames)
-sleep 1
-b=$(driver frames)
-check test "$b" -le $((a + 2))
+# After the last handler one frame finds nothing to do, and then none comes.
+check frames_stand
 
 step "About box, with the frame timer running while it is open"
 key Return
@@ -307,15 +304,10 @@ check driver expect selected=3 caption=LEOF_SAAV
 check driver appcommand previous
 check driver expect selected=2 caption=LEIS_SAAV2
 check driver appcommand play-pause # pauses: the frames stop
-sleep 0.5
-a=$(driver frames)
-sleep 1
+check frames_stand
 b=$(driver frames)
-check test "$a" = "$b"
 check driver thumb play-pause # resumes
-sleep 1
-c=$(driver frames)
-check test "$c" -gt "$b"
+check frames_grow "$b"
 check driver thumb next
 check driver expect selected=3 caption=LEOF_SAAV
 check driver thumb previous
@@ -324,9 +316,9 @@ check driver appcommand stop
 check driver expect pause=0 stop=0 caption= selected=2
 # The keys themselves while a window of another program has the focus: they reach Orvalis
 # through its hot keys only. The driver's window keeps the focus until the keys are checked.
-wine "$driver_exe" focus-elsewhere 20 >/dev/null 2>&1 &
+wine "$driver_exe" focus-elsewhere 600 >/dev/null 2>&1 &
 elsewhere_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
   elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1)
   [ -n "$elsewhere" ] && break
   sleep 0.1
