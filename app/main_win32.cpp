@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ namespace {
 
 void Message(const std::string& text) {
   MessageBoxW(nullptr, Widen(text).c_str(), L"Orvalis", MB_OK);
+}
+
+// Keys for a modeless box of the program (the export's progress) go to its controls, as
+// in any box: Tab moves between them, Escape and Enter press Cancel. Boxes that wait for an
+// answer run a message loop of their own and never come here.
+bool ForModelessBox(MSG& message) {
+  const HWND active = GetActiveWindow();
+  wchar_t kind[8] = {};
+  return active != nullptr && GetClassNameW(active, kind, 8) > 0 &&
+         std::wcscmp(kind, L"#32770") == 0 && IsDialogMessageW(active, &message);
 }
 
 // Text for the standard output or error (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE) of a program
@@ -140,6 +151,8 @@ struct ComApartment {
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (ForModelessBox(message))
+      continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

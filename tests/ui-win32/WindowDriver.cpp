@@ -2,12 +2,12 @@
 // drives its controls, and checks what it finds. One command per run; exit status 0 when
 // the check holds, 1 when it fails (with a line saying what differs), 2 for a bad command.
 //
-//   wait                     the main window appears (within 30 s); prints the time taken
+//   wait                     the main window appears (within 120 s); prints the time taken
 //   layout [DPI]             the window's place, client size and every control's rectangle,
 //                            the designed ones scaled to DPI (default 96) within a pixel, the
 //                            font's height and that no text is cut (measured in the program's
 //                            font, made again here from its description), the glyphs' size
-//   expect KEY=VALUE...      the state matches within 5 s (selected, caption, pause, stop,
+//   expect KEY=VALUE...      the state matches within 120 s (selected, caption, pause, stop,
 //                            volume, focus, rowN, hint: the tooltip shown); says what differs
 //   state                    prints the state
 //   click play|pause|stop    presses a button (BM_CLICK)
@@ -17,6 +17,10 @@
 //   about [DPI]              the About box is open: its layout at DPI as for layout, every
 //                            line of its text and its buttons' captions uncut, a drawn
 //                            picture; closes it
+//   about-open               the About box opens
+//   menu                     a popup menu opens
+//   export-escape FILE       a day's export into FILE, begun from File > Export..., then
+//                            Escape in its progress box: the box closes
 //   frames                   prints the number of frame events run so far
 //   appcommand play-pause|stop|next|previous
 //                            a media key's command, sent to the track list as the system
@@ -589,14 +593,29 @@ int Rename(const std::string& name) {
 
 // File > Export...: the box's first fields, then a one-minute export of the selected track
 // to `file`; waits for the box that says where the file is and closes it.
-int Export(const std::string& file) {
+// Opens File > Export..., and returns the box once it shows with its fields filled.
+HWND OpenExportBox() {
   PostMessageW(MainWindow(), WM_COMMAND, IDM_EXPORT, 0);
   const HWND box = WaitForWindow(L"#32770", L"Export");
   // The box exists before its fields are filled; it is shown once they are.
   const auto until = std::chrono::steady_clock::now() + kPatience;
   while (box != nullptr && !IsWindowVisible(box) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(50ms);
-  if (box == nullptr || !IsWindowVisible(box))
+  return box != nullptr && IsWindowVisible(box) ? box : nullptr;
+}
+
+// Starts an export of `minutes` into `file` from the open box.
+void StartExport(HWND box, const wchar_t* minutes, const std::string& file) {
+  SendMessageW(GetDlgItem(box, IDC_EXPORT_LENGTH), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(minutes));
+  SendMessageW(GetDlgItem(box, IDC_EXPORT_FILE), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(Widen(file).c_str()));
+  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+int Export(const std::string& file) {
+  const HWND box = OpenExportBox();
+  if (box == nullptr)
     return Check(false, "the export box is open");
   int failures = 0;
   const auto text = [box](int id) { return Text(GetDlgItem(box, id)); };
@@ -607,10 +626,7 @@ int Export(const std::string& file) {
       Check(!text(IDC_EXPORT_SEED).empty(), "a performance number: " + text(IDC_EXPORT_SEED));
   std::printf("export box: track \"%s\", file %s\n", text(IDC_EXPORT_TRACK).c_str(),
               text(IDC_EXPORT_FILE).c_str());
-  SendMessageW(GetDlgItem(box, IDC_EXPORT_LENGTH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"1"));
-  SendMessageW(GetDlgItem(box, IDC_EXPORT_FILE), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(Widen(file).c_str()));
-  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  StartExport(box, L"1", file);
   const HWND done = WaitForWindow(L"#32770", L"Export finished");
   if (done == nullptr)
     return Check(false, "the export ends with a box that says where the file is");
@@ -618,6 +634,29 @@ int Export(const std::string& file) {
   failures += Check(said == "Exported to " + file, "the box says: " + said);
   PostMessageW(done, WM_COMMAND, IDOK, 0);
   return failures == 0 ? 0 : 1;
+}
+
+// A day's export, stopped from the keyboard: Escape in its progress box is Cancel.
+int ExportEscape(const std::string& file) {
+  const HWND box = OpenExportBox();
+  if (box == nullptr)
+    return Check(false, "the export box is open");
+  StartExport(box, L"1440", file);
+  HWND progress = nullptr;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (progress == nullptr && std::chrono::steady_clock::now() < until) {
+    const HWND found = FindWindowW(L"#32770", L"Export");
+    if (found != nullptr && IsWindowVisible(found) && GetDlgItem(found, IDC_EXPORT_BAR) != nullptr)
+      progress = found;
+    else
+      std::this_thread::sleep_for(50ms);
+  }
+  if (progress == nullptr)
+    return Check(false, "the export's progress box is open");
+  PostMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 0);
+  while (IsWindow(progress) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(50ms);
+  return Check(!IsWindow(progress), "Escape stops the export and closes its progress box");
 }
 
 int About() {
@@ -1047,6 +1086,8 @@ int main(int argc, char** argv) {
     return Rename(argv[2]);
   if (command == "export" && argc == 3)
     return Export(argv[2]);
+  if (command == "export-escape" && argc == 3)
+    return ExportEscape(argv[2]);
   if (command == "about")
     return About();
   if (command == "appcommand" && argc == 3) {

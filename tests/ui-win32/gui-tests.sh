@@ -341,6 +341,8 @@ a=$(driver frames)
 check driver export 'C:\export\selected.opus'
 check frames_grow "$a"
 check test -s "$WINEPREFIX/drive_c/export/selected.opus"
+check driver export-escape 'C:\export\cancelled.flac'
+check test -z "$(find "$WINEPREFIX/drive_c/export" -name 'cancelled*')"
 check driver click stop
 
 step "close"
