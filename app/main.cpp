@@ -1,7 +1,9 @@
 // Orvalis: plays the adaptive music of Myst III: Exile from the game's own files.
 // The one place where every part of the program is made and wired.
 
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <cstdio>
 #include <iostream>
@@ -23,6 +25,7 @@
 #include "ui/CloseOnSignals.h"
 #include "ui/DataFolderDialog.h"
 #include "ui/Mpris.h"
+#include "ui/ProgramLook.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowActivation.h"
 #include "ui/uAbout.h"
@@ -77,6 +80,7 @@ void TellFolderRefused(const std::string& message) {
   const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
   Program program(clock, *audio, location->DataFolder);
   program.KeepNamesIn(context.Env);
+  program.RememberViewIn(context.Env);
 
   TForm2* about = nullptr;
   TPlayerForm form(
@@ -88,7 +92,9 @@ void TellFolderRefused(const std::string& message) {
           .soundDevice = [&] { return audio->OnDevice(); },
           .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
           .saveNewPerformance = [&](bool on) { return SaveNewPerformance(context.Env, on); },
+          .saveView = [&](const ViewState& view) { return program.SaveView(view); },
       });
+  form.RestoreView(program.view);
   // The first track after a start sounds the same every time, unless the user asked for a
   // new performance at each start.
   const bool newPerformance = LoadNewPerformance(LocalSettingsPath(context.Env));
@@ -99,10 +105,13 @@ void TellFolderRefused(const std::string& message) {
   audio->WatchDevice([&form] { form.SoundDeviceChanged(); });
   program.Start();
   form.FormCreate();
-  form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
+  form.ShowStems(program.view.stemsShown);
   instance.onRaise = [&] { ShowAndActivate(form); };
   MediaControls controls(program.player);
-  MprisService mpris(QDBusConnection::sessionBus(), controls, form);
+  const QString icon = ProgramIconFile(
+      settings.empty() ? QString() : QFileInfo(QString::fromStdString(settings)).absolutePath());
+  MprisService mpris(QDBusConnection::sessionBus(), controls, form,
+                     icon.isEmpty() ? QString() : QUrl::fromLocalFile(icon).toString());
   about = new TForm2(&form); // hidden until Help > About...; owned by the main window
   const CloseOnSignals closeOnSignals(&form);
   const int status = app.exec();

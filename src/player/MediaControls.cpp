@@ -15,13 +15,18 @@ MediaState MediaControls::State() const {
   if (player_.StopEnabled()) {
     state.status = player_.Paused() ? pbPaused : pbPlaying;
     state.track = current;
-    state.title = player_.TrackName(current);
+  } else {
+    state.track = player_.SelectedRow();
   }
+  state.title = player_.TrackName(state.track);
   state.volumePosition = player_.VolumePosition();
   // Right and Left's rules; Pause is greyed while stopped.
   state.canGoNext = player_.PauseEnabled() && current >= 0 && current < lastRow;
   state.canGoPrevious = current >= 1;
   state.canPause = player_.PauseEnabled();
+  // Play resumes a pause and starts the selected row while stopped; while playing it does
+  // nothing.
+  state.canPlay = player_.StopEnabled() ? player_.Paused() : player_.SelectedRow() >= 0;
   return state;
 }
 
@@ -74,6 +79,7 @@ uint8_t MediaControls::TakeChanges() {
   note(now.canGoNext != taken_.canGoNext, mcCanGoNext);
   note(now.canGoPrevious != taken_.canGoPrevious, mcCanGoPrevious);
   note(now.canPause != taken_.canPause, mcCanPause);
+  note(now.canPlay != taken_.canPlay, mcCanPlay);
   taken_ = now;
   return changes;
 }

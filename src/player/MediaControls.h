@@ -13,12 +13,15 @@ enum PlaybackStatus : uint8_t { pbStopped, pbPlaying, pbPaused };
 // the player, as one value that can be compared.
 struct MediaState {
   PlaybackStatus status = pbStopped;
-  int32_t track = -1; // the row that plays or is paused, -1 when stopped
-  std::string title;  // the name that row shows now
+  // The row that plays or is paused; while stopped the selected row, which Play would
+  // play; -1 when stopped with no row selected.
+  int32_t track = -1;
+  std::string title; // the name that row shows now
   int32_t volumePosition = 0;
   bool canGoNext = false;
   bool canGoPrevious = false;
   bool canPause = false;
+  bool canPlay = false; // false exactly when Play would do nothing
 };
 
 // The parts of a MediaState that a change names, as bits.
@@ -29,6 +32,7 @@ enum MediaChange : uint8_t {
   mcCanGoNext = 1 << 3,
   mcCanGoPrevious = 1 << 4,
   mcCanPause = 1 << 5,
+  mcCanPlay = 1 << 6,
 };
 
 // The player as media controls drive it. Every command goes through the handler of the

@@ -31,6 +31,18 @@ void Program::StartPerformance(uint32_t number) {
   engine.PerformanceNumber = number;
 }
 
+void Program::RememberViewIn(const Environment& env) {
+  viewEnv_ = env;
+  view = LoadViewState(LocalSettingsPath(env));
+  ApplyViewState(view, player);
+}
+
+Status Program::SaveView(const ViewState& state) const {
+  if (!viewEnv_)
+    return {};
+  return SaveViewState(*viewEnv_, state);
+}
+
 void Program::Start() {
   StartSession(engine);
 }

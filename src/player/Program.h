@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/uVariables.h"
@@ -7,6 +8,7 @@
 #include "platform/SpecialFolders.h"
 #include "player/Player.h"
 #include "player/TrackNames.h"
+#include "player/ViewSettings.h"
 #include "scripts/TrackTable.h"
 
 namespace orvalis {
@@ -26,6 +28,13 @@ public:
   // there at once, so that no way of ending the program loses one. Without this (the
   // tools, the tests) renames last for the run and no settings file is read or written.
   void KeepNamesIn(const Environment& env);
+  // The view state remembered in the same file: the player takes its volume, Auto advance
+  // and selected row from it at once, the window its places from `view`; SaveView writes
+  // the state a window gives at the program's end there. Without this (the tools, the
+  // tests) the player starts as designed and SaveView writes nothing.
+  void RememberViewIn(const Environment& env);
+  // A message naming the file when the write fails.
+  Status SaveView(const ViewState& state) const;
 
   // The session: starts the engine's clock and audio output before the window first runs
   // a frame; at the window's close writes the names that changed, then shuts the audio
@@ -42,6 +51,10 @@ public:
   TrackTable tracks;
   Player player;
   TrackNames names;
+  ViewState view;
+
+private:
+  std::optional<Environment> viewEnv_; // where the view state is remembered
 };
 
 } // namespace orvalis

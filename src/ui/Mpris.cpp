@@ -21,9 +21,11 @@ const QString kObjectPath = "/org/mpris/MediaPlayer2";
 const QString kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 // Names a row in mpris:trackid; the paths below /org/mpris are the protocol's own.
 const QString kTrackPath = "/org/thandry/Orvalis/Track/";
+// The artist and the album of every track.
+const QString kGame = "Myst III: Exile";
 
-// The Player interface's properties and the changes that touch them. The others never
-// change: CanPlay is always true, as the Play button is never greyed.
+// The Player interface's properties and the changes that touch them; the others never
+// change.
 constexpr std::pair<MediaChange, const char*> kChangingProperties[] = {
     {mcStatus, "PlaybackStatus"},
     {mcTrack, "Metadata"},
@@ -31,6 +33,7 @@ constexpr std::pair<MediaChange, const char*> kChangingProperties[] = {
     {mcCanGoNext, "CanGoNext"},
     {mcCanGoPrevious, "CanGoPrevious"},
     {mcCanPause, "CanPause"},
+    {mcCanPlay, "CanPlay"},
 };
 
 QString StatusName(PlaybackStatus status) {
@@ -89,13 +92,14 @@ class MprisPlayer : public QDBusAbstractAdaptor {
   Q_PROPERTY(qlonglong Position READ Zero)
   Q_PROPERTY(bool CanGoNext READ CanGoNext)
   Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
-  Q_PROPERTY(bool CanPlay READ Yes)
+  Q_PROPERTY(bool CanPlay READ CanPlay)
   Q_PROPERTY(bool CanPause READ CanPause)
   Q_PROPERTY(bool CanSeek READ No)
   Q_PROPERTY(bool CanControl READ Yes)
 public:
-  MprisPlayer(QObject* parent, MediaControls& controls, TPlayerForm& form)
-      : QDBusAbstractAdaptor(parent), controls_(controls), form_(form) {}
+  MprisPlayer(QObject* parent, MediaControls& controls, TPlayerForm& form, QString artUrl)
+      : QDBusAbstractAdaptor(parent), controls_(controls), form_(form), artUrl_(std::move(artUrl)) {
+  }
 
   QString Status() const { return StatusName(controls_.State().status); }
   double One() const { return 1.0; }
@@ -104,11 +108,15 @@ public:
     const MediaState state = controls_.State();
     if (state.track < 0)
       return {};
-    return {{"mpris:trackid",
-             QVariant::fromValue(QDBusObjectPath(kTrackPath + QString::number(state.track)))},
-            {"xesam:title", QString::fromStdString(state.title)},
-            {"xesam:album", "Myst III: Exile"},
-            {"xesam:trackNumber", state.track + 1}};
+    QVariantMap metadata{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(
+                                               kTrackPath + QString::number(state.track)))},
+                         {"xesam:title", QString::fromStdString(state.title)},
+                         {"xesam:artist", QStringList{kGame}},
+                         {"xesam:album", kGame},
+                         {"xesam:trackNumber", state.track + 1}};
+    if (!artUrl_.isEmpty())
+      metadata.insert("mpris:artUrl", artUrl_);
+    return metadata;
   }
   double Volume() const { return VolumeOf(controls_.State().volumePosition); }
   void SetVolume(double volume) {
@@ -119,6 +127,7 @@ public:
   bool CanGoNext() const { return controls_.State().canGoNext; }
   bool CanGoPrevious() const { return controls_.State().canGoPrevious; }
   bool CanPause() const { return controls_.State().canPause; }
+  bool CanPlay() const { return controls_.State().canPlay; }
   bool Yes() const { return true; }
   bool No() const { return false; }
 
@@ -145,14 +154,16 @@ private:
 
   MediaControls& controls_;
   TPlayerForm& form_;
+  QString artUrl_;
 };
 
 } // namespace
 
-MprisService::MprisService(QDBusConnection bus, MediaControls& controls, TPlayerForm& form)
+MprisService::MprisService(QDBusConnection bus, MediaControls& controls, TPlayerForm& form,
+                           QString artUrl)
     : bus_(std::move(bus)), controls_(controls) {
   new MprisRoot(this, form);
-  player_ = new MprisPlayer(this, controls, form);
+  player_ = new MprisPlayer(this, controls, form, std::move(artUrl));
   connect(&form, &TPlayerForm::StateShown, this, &MprisService::Publish);
   if (!bus_.isConnected() || !bus_.registerObject(kObjectPath, this))
     return;

@@ -1,6 +1,9 @@
 #include "ui/ProgramLook.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QStandardPaths>
 #include <QStringList>
 
 // The icon is compiled into this library; a static library must ask for it by name.
@@ -43,6 +46,21 @@ QFont SystemSansFont() {
 QIcon ProgramIcon() {
   InitIconResources();
   return QIcon::fromTheme("orvalis", QIcon(":/icons/orvalis.svg"));
+}
+
+QString ProgramIconFile(const QString& folder) {
+  const QString installed = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                   "icons/hicolor/256x256/apps/orvalis.png");
+  if (!installed.isEmpty())
+    return installed;
+  if (folder.isEmpty())
+    return {};
+  const QString copy = QDir(folder).filePath("orvalis.png");
+  if (QFileInfo::exists(copy))
+    return copy;
+  if (!QDir().mkpath(folder) || !ProgramIcon().pixmap(256, 256).save(copy, "PNG"))
+    return {};
+  return copy;
 }
 
 } // namespace orvalis

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QString>
 
 namespace orvalis {
 
@@ -17,5 +18,10 @@ QFont SystemSansFont();
 // The program's icon: the one installed for the desktop when the icon theme has it, else
 // the same picture compiled into the program.
 QIcon ProgramIcon();
+
+// The program's icon as a picture file, for a desktop that wants a file: the 256-pixel one
+// installed for the desktop, else a copy of ProgramIcon written once into `folder` (the
+// per-user settings folder). Empty when neither can be had.
+QString ProgramIconFile(const QString& folder);
 
 } // namespace orvalis

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyledItemDelegate>
@@ -139,6 +141,29 @@ uint16_t VirtualKey(int qtKey) {
   return 0;
 }
 
+WindowPlace PlaceOf(const QWidget& window) {
+  return {window.x(), window.y(), window.width(), window.height()};
+}
+
+// The usable areas of the screens there are now.
+std::vector<WindowPlace> Screens() {
+  std::vector<WindowPlace> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  return screens;
+}
+
+// Moves and sizes the window to `place` when a screen shows its title there.
+bool PlaceOnScreen(QWidget& window, const std::optional<WindowPlace>& place) {
+  if (!place || !ReachableOnScreens(*place, Screens()))
+    return false;
+  window.move(place->x, place->y);
+  window.resize(place->width, place->height);
+  return true;
+}
+
 } // namespace
 
 TPlayerForm::TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks)
@@ -216,6 +241,7 @@ void TPlayerForm::WireEvents() {
   });
   connect(ExportItem, &QAction::triggered, this, &TPlayerForm::ExportItemClick);
   connect(QuitItem, &QAction::triggered, this, [this] {
+    SaveView();
     if (hooks_.quit)
       hooks_.quit();
   });
@@ -223,6 +249,7 @@ void TPlayerForm::WireEvents() {
     if (hooks_.showAbout)
       hooks_.showAbout();
   });
+  AutoAdvanceItem->setChecked(player_.AutoAdvanceChecked()); // off, or as remembered
   connect(AutoAdvanceItem, &QAction::triggered, this,
           [this](bool checked) { player_.AutoAdvanceItemClick(checked); });
   connect(NewPerformanceItem, &QAction::triggered, this, [this](bool checked) {
@@ -273,7 +300,9 @@ void TPlayerForm::LayOutControls() {
   VolumeBar->setSingleStep(kVolumeStep);
   VolumeBar->setPageStep(kVolumePage);
   VolumeBar->setTickPosition(QSlider::NoTicks);
-  VolumeBar->setValue(10000); // passes through the volume handler, as every change does
+  // Full, or as the player remembers it; passes through the volume handler, as every change
+  // does.
+  VolumeBar->setValue(player_.VolumePosition());
   NowPlayingLabel->setGeometry(8, 39, 201, 21);
   NowPlayingLabel->setReadOnly(true);
   NowPlayingLabel->setFocusPolicy(Qt::ClickFocus); // not a tab stop
@@ -346,8 +375,32 @@ void TPlayerForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveView();
   Timer->SetEnabled(false);
   event->accept();
+}
+
+void TPlayerForm::RestoreView(const ViewState& view) {
+  view_ = view;
+  PlaceOnScreen(*this, view.window);
+  stemsPlaced_ = PlaceOnScreen(*StemsView, view.stemsWindow);
+}
+
+ViewState TPlayerForm::TakeView() const {
+  ViewState view = view_;
+  TakeViewState(player_, view);
+  view.window = PlaceOf(*this);
+  view.stemsShown = ShowStemsItem->isChecked();
+  if (stemsPlaced_)
+    view.stemsWindow = PlaceOf(*StemsView);
+  return view;
+}
+
+void TPlayerForm::SaveView() {
+  if (!hooks_.saveView)
+    return;
+  if (const Status saved = hooks_.saveView(TakeView()); !saved)
+    std::cerr << "orvalis: " << saved.Error() << "\n";
 }
 
 // The engine never renames a track, so a frame shows only the transport's state.
@@ -360,8 +413,10 @@ void TPlayerForm::EngineTick() {
 void TPlayerForm::ShowStems(bool shown) {
   ShowStemsItem->setChecked(shown);
   if (shown && !StemsView->isVisible()) {
-    // Beside the main window, where there is room; the window manager has the last word.
-    StemsView->move(frameGeometry().topRight() + QPoint(8, 0));
+    // Where it was last, else beside the main window; the window manager has the last word.
+    if (!stemsPlaced_)
+      StemsView->move(frameGeometry().topRight() + QPoint(8, 0));
+    stemsPlaced_ = true;
     StemsView->show();
   } else if (!shown) {
     StemsView->hide();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Result.h"
+#include "player/ViewSettings.h"
 
 class QAction;
 class QLineEdit;
@@ -47,6 +48,10 @@ public:
     std::function<Status(bool)> saveNewPerformance = {};
     // Where an export ended (the file, or what failed); a message box unless set.
     std::function<void(const std::string&)> showExported = {};
+    // Remembers the view state at the program's end, on every way out (the close box,
+    // File > Quit, and what closes the window as the close box does); returns a message
+    // when that fails.
+    std::function<Status(const ViewState&)> saveView = {};
   };
 
   TPlayerForm(Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -86,6 +91,14 @@ public:
   // Shows or hides the stems view and checks the menu item to match, without saving.
   void ShowStems(bool shown);
 
+  // Puts the window and the stems view where `view` remembers them, each only where a
+  // screen shows its title; before the window is first shown. Whether the stems view is
+  // shown is ShowStems'.
+  void RestoreView(const ViewState& view);
+  // The view state now: the player's, this window's place and the stems view's; what
+  // neither has (the place of a stems view never shown) as RestoreView was given it.
+  ViewState TakeView() const;
+
   // Shows the player's state in the controls: the names, then the transport and the
   // volume. Every event ends here, so StateShown follows every change of the player.
   void Refresh();
@@ -111,6 +124,7 @@ private:
   void ShowSoundDevice();
   void ShowError(const std::string& message);
   void ShowStemsItemClick(bool checked);
+  void SaveView();
   int RowAt(const QPoint& position) const;
   int ShownSelection() const; // the list's selected row, -1 when none
   bool ListKeyDown(int qtKey);
@@ -122,6 +136,8 @@ private:
   std::string shownCaption_;
   bool showingSelection_ = false; // the list's selection is being set from the player's
   bool onSoundDevice_ = true;     // as the title shows it
+  ViewState view_;                // as restored
+  bool stemsPlaced_ = false;      // the stems view has a place of its own
 };
 
 } // namespace orvalis

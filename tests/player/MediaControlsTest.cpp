@@ -20,8 +20,8 @@ std::string ChangeNames(uint8_t changes) {
                                                        {mcVolume, "volume"},
                                                        {mcCanGoNext, "canGoNext"},
                                                        {mcCanGoPrevious, "canGoPrevious"},
-
-                                                       {mcCanPause, "canPause"}};
+                                                       {mcCanPause, "canPause"},
+                                                       {mcCanPlay, "canPlay"}};
   std::string text;
   for (const auto& [change, name] : names)
     if (changes & change)
@@ -46,7 +46,25 @@ TEST_F(MediaControlsTest, StartsStoppedWithPlayOnlyAndFullVolume) {
   EXPECT_FALSE(state.canPause);
   EXPECT_FALSE(state.canGoNext);
   EXPECT_FALSE(state.canGoPrevious);
+  EXPECT_FALSE(state.canPlay); // no row selected: Play would do nothing
   EXPECT_EQ(controls.TakeChanges(), 0);
+}
+
+// While stopped the controls show the selected row, the one Play would play, and Play is
+// offered exactly while there is one.
+TEST_F(MediaControlsTest, WhileStoppedTheSelectedRowIsWhatPlayWouldPlay) {
+  h.player.SelectRow(8);
+  MediaState state = controls.State();
+  EXPECT_EQ(state.status, pbStopped);
+  EXPECT_EQ(state.track, 8);
+  EXPECT_EQ(state.title, "MA_THEME");
+  EXPECT_TRUE(state.canPlay);
+  EXPECT_EQ(ChangeNames(controls.TakeChanges()), "track canPlay");
+  h.player.SelectRow(-1);
+  state = controls.State();
+  EXPECT_EQ(state.track, -1);
+  EXPECT_EQ(state.title, "");
+  EXPECT_FALSE(state.canPlay);
 }
 
 struct Command {
@@ -72,16 +90,16 @@ TEST_F(MediaControlsTest, CommandsDriveTheTransportAsTheirButtonsAndKeys) {
       {"PlayPause from the start plays the first row", none, &MediaControls::PlayPause, pbPlaying,
        0, "status track canGoNext canPause"},
       {"PlayPause while playing pauses", playing(4), &MediaControls::PlayPause, pbPaused, 4,
-       "status"},
+       "status canPlay"},
       {"PlayPause while paused resumes", paused(4), &MediaControls::PlayPause, pbPlaying, 4,
-       "status"},
+       "status canPlay"},
       {"PlayPause while stopped plays the selected row", select(9), &MediaControls::PlayPause,
-       pbPlaying, 9, "status track canGoNext canGoPrevious canPause"},
+       pbPlaying, 9, "status canGoNext canGoPrevious canPause canPlay"},
       {"Next at the last row does nothing", playing(26), &MediaControls::Next, pbPlaying, 26, ""},
       {"Next plays the row after", playing(3), &MediaControls::Next, pbPlaying, 4, "track"},
       {"Next to the last row", playing(25), &MediaControls::Next, pbPlaying, 26, "track canGoNext"},
       {"Next while paused plays the row after", paused(3), &MediaControls::Next, pbPlaying, 4,
-       "status track"},
+       "status track canPlay"},
       {"Next while stopped does nothing", select(3), &MediaControls::Next, pbStopped, -1, ""},
       {"Previous at the first row does nothing", playing(0), &MediaControls::Previous, pbPlaying, 0,
        ""},
@@ -90,17 +108,19 @@ TEST_F(MediaControlsTest, CommandsDriveTheTransportAsTheirButtonsAndKeys) {
       {"Previous while stopped does nothing", select(3), &MediaControls::Previous, pbStopped, -1,
        ""},
       {"Play while playing keeps the track", playing(5), &MediaControls::Play, pbPlaying, 5, ""},
-      {"Play while paused resumes", paused(5), &MediaControls::Play, pbPlaying, 5, "status"},
+      {"Play while paused resumes", paused(5), &MediaControls::Play, pbPlaying, 5,
+       "status canPlay"},
       {"Play while stopped plays the selected row", select(7), &MediaControls::Play, pbPlaying, 7,
-       "status track canGoNext canGoPrevious canPause"},
+       "status canGoNext canGoPrevious canPause canPlay"},
       {"Play with nothing to play does nothing", none, &MediaControls::Play, pbStopped, -1, ""},
-      {"Pause while playing pauses", playing(2), &MediaControls::Pause, pbPaused, 2, "status"},
+      {"Pause while playing pauses", playing(2), &MediaControls::Pause, pbPaused, 2,
+       "status canPlay"},
       {"Pause while paused stays paused", paused(2), &MediaControls::Pause, pbPaused, 2, ""},
       {"Pause while stopped does nothing", select(2), &MediaControls::Pause, pbStopped, -1, ""},
       {"Stop while playing stops", playing(5), &MediaControls::Stop, pbStopped, -1,
-       "status track canGoNext canGoPrevious canPause"},
+       "status canGoNext canGoPrevious canPause canPlay"},
       {"Stop while paused stops", paused(0), &MediaControls::Stop, pbStopped, -1,
-       "status track canGoNext canPause"},
+       "status canGoNext canPause"},
       {"Stop while stopped does nothing", none, &MediaControls::Stop, pbStopped, -1, ""},
   };
   for (const Command& c : cases) {
@@ -111,7 +131,9 @@ TEST_F(MediaControlsTest, CommandsDriveTheTransportAsTheirButtonsAndKeys) {
     (t.controls.*c.command)();
     EXPECT_EQ(t.controls.State().status, c.status);
     EXPECT_EQ(t.h.player.CurrentTrack(), c.currentTrack);
-    EXPECT_EQ(t.controls.State().track, c.currentTrack);
+    // While stopped: the selected row, which Play would play.
+    EXPECT_EQ(t.controls.State().track,
+              c.status == pbStopped ? t.h.player.SelectedRow() : c.currentTrack);
     EXPECT_EQ(ChangeNames(t.controls.TakeChanges()), c.changes);
     EXPECT_EQ(t.controls.TakeChanges(), 0) << "a change is reported once";
   }

@@ -111,7 +111,7 @@ TPlayerForm::Hooks CountingSaves(int& saves, TrackHarness& h, TrackNames& names)
 
 // The window, its player and the MPRIS service on a private bus, and a client on that bus.
 struct Rig {
-  Rig() {
+  explicit Rig(QString art = {}) : artUrl(std::move(art)) {
     form.FormCreate();
     form.show();
     client.bus->connect(kService, kPath, kProperties, "PropertiesChanged", &recorder,
@@ -161,7 +161,8 @@ struct Rig {
   int saves = 0;
   TPlayerForm form{h.engine, h.player, names, CountingSaves(saves, h, names)};
   MediaControls controls{h.player};
-  MprisService mpris{*service.bus, controls, form};
+  QString artUrl;
+  MprisService mpris{*service.bus, controls, form, artUrl};
   ChangeRecorder recorder;
 };
 
@@ -169,7 +170,7 @@ const std::string kChanged = "org.mpris.MediaPlayer2.Player ";
 
 std::string Row(int row, const std::string& title) {
   return "{mpris:trackid=/org/thandry/Orvalis/Track/" + std::to_string(row) +
-         ", xesam:album=Myst III: Exile, xesam:title=" + title +
+         ", xesam:album=Myst III: Exile, xesam:artist=[Myst III: Exile], xesam:title=" + title +
          ", xesam:trackNumber=" + std::to_string(row + 1) + "}";
 }
 
@@ -191,7 +192,7 @@ TEST(Mpris, PlayerPropertiesAtStart) {
   // No LoopStatus, no Shuffle, no length: the music has no end.
   EXPECT_EQ(Show(all.arguments()[0]),
             "{CanControl=true, CanGoNext=false, CanGoPrevious=false, CanPause=false, "
-            "CanPlay=true, CanSeek=false, MaximumRate=1, Metadata={}, MinimumRate=1, "
+            "CanPlay=false, CanSeek=false, MaximumRate=1, Metadata={}, MinimumRate=1, "
             "PlaybackStatus=Stopped, Position=0, Rate=1, Volume=1}");
 }
 
@@ -231,13 +232,13 @@ TEST(Mpris, CallsDriveTheTransportAndAnnounceWhatChanged) {
        "PlayPause",
        "Paused",
        0,
-       {kChanged + "{PlaybackStatus=Paused}"}},
+       {kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}},
       {"PlayPause while paused",
        paused(0),
        "PlayPause",
        "Playing",
        0,
-       {kChanged + "{PlaybackStatus=Playing}"}},
+       {kChanged + "{CanPlay=false, PlaybackStatus=Playing}"}},
       {"Next at row 26", playing(26), "Next", "Playing", 26, {}},
       {"Next at row 25",
        playing(25),
@@ -258,20 +259,20 @@ TEST(Mpris, CallsDriveTheTransportAndAnnounceWhatChanged) {
        "Play",
        "Playing",
        5,
-       {kChanged + "{PlaybackStatus=Playing}"}},
+       {kChanged + "{CanPlay=false, PlaybackStatus=Playing}"}},
       {"Pause while paused", paused(5), "Pause", "Paused", 5, {}},
       {"Pause while playing",
        playing(5),
        "Pause",
        "Paused",
        5,
-       {kChanged + "{PlaybackStatus=Paused}"}},
+       {kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}},
       {"Stop while playing",
        playing(5),
        "Stop",
        "Stopped",
        -1,
-       {kChanged + "{CanGoNext=false, CanGoPrevious=false, CanPause=false, Metadata={}, "
+       {kChanged + "{CanGoNext=false, CanGoPrevious=false, CanPause=false, CanPlay=true, "
                    "PlaybackStatus=Stopped}"}},
       {"Seek", playing(5), "Seek", "Playing", 5, {}},
   };
@@ -313,6 +314,28 @@ TEST(Mpris, VolumeIsTheVolumeBarBothWays) {
   EXPECT_EQ(rig.TakeChanges(), std::vector<std::string>{});
 }
 
+// Stopped, the panel shows the selected row, which Play plays; with none Play is not
+// offered. Every row has the game as its artist and the program's icon as its picture.
+TEST(Mpris, WhileStoppedTheSelectedRowIsShownAndPlayable) {
+  Rig rig("file:///usr/share/icons/hicolor/256x256/apps/orvalis.png");
+  rig.h.player.SelectRow(4);
+  rig.form.Refresh();
+  const std::string row4 =
+      "{mpris:artUrl=file:///usr/share/icons/hicolor/256x256/apps/orvalis.png, "
+      "mpris:trackid=/org/thandry/Orvalis/Track/4, xesam:album=Myst III: Exile, "
+      "xesam:artist=[Myst III: Exile], xesam:title=LEOF_OS_MUSIC, xesam:trackNumber=5}";
+  EXPECT_EQ(rig.TakeChanges(),
+            std::vector<std::string>{kChanged + "{CanPlay=true, Metadata=" + row4 + "}"});
+  EXPECT_EQ(Show(rig.Get(kPlayer, "Metadata")), row4);
+  rig.Call(kPlayer, "Play");
+  EXPECT_EQ(rig.h.player.CurrentTrack(), 4);
+  rig.form.StopButton->click();
+  rig.TakeChanges();
+  rig.h.player.SelectRow(-1);
+  rig.form.Refresh();
+  EXPECT_EQ(rig.TakeChanges(), std::vector<std::string>{kChanged + "{CanPlay=false, Metadata={}}"});
+}
+
 TEST(Mpris, TheTitleFollowsRenamesAndRestores) {
   Rig rig;
   rig.h.player.SelectRow(8);
@@ -339,7 +362,7 @@ TEST(Mpris, TheWindowsOwnButtonsAreAnnounced) {
                                           "{CanGoNext=true, CanGoPrevious=true, "
                                           "CanPause=true, Metadata=" +
                                           Row(3, "LEOF_SAAV") + ", PlaybackStatus=Playing}",
-                                      kChanged + "{PlaybackStatus=Paused}"}));
+                                      kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}));
 }
 
 TEST(Mpris, RaiseShowsTheWindowAndQuitClosesItAsItsCloseBoxDoes) {
