@@ -122,6 +122,7 @@ struct ComApartment {
   const auto audio = std::make_unique<audio::MixerAudio>(audio::AudioOutput::Device);
   Program program(clock, *audio, location->DataFolder);
   program.KeepNamesIn(context.Env);
+  program.RememberViewIn(context.Env);
 
   TForm2* about = nullptr;
   TPlayerForm form(
@@ -133,7 +134,9 @@ struct ComApartment {
           .soundDevice = [&] { return audio->OnDevice(); },
           .saveShowStems = [&](bool shown) { return SaveShowStems(context.Env, shown); },
           .saveNewPerformance = [&](bool on) { return SaveNewPerformance(context.Env, on); },
+          .saveView = [&](const ViewState& view) { return program.SaveView(view); },
       });
+  form.RestoreView(program.view);
   // The first track after a start sounds the same every time, unless the user asked for a
   // new performance at each start.
   const bool newPerformance = LoadNewPerformance(LocalSettingsPath(context.Env));
@@ -145,7 +148,7 @@ struct ComApartment {
   audio->WatchDevice([window] { PostMessageW(window, WM_ORVALIS_SOUND_DEVICE, 0, 0); });
   program.Start();
   form.FormCreate();
-  form.ShowStems(LoadShowStems(LocalSettingsPath(context.Env)));
+  form.ShowStems(program.view.stemsShown);
   TForm2 aboutBox(instance); // hidden until Help > About...
   about = &aboutBox;
 

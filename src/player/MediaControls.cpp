@@ -24,9 +24,10 @@ MediaState MediaControls::State() const {
   state.canGoNext = player_.PauseEnabled() && current >= 0 && current < lastRow;
   state.canGoPrevious = current >= 1;
   state.canPause = player_.PauseEnabled();
-  // Play resumes a pause and starts the selected row while stopped; while playing it does
-  // nothing.
-  state.canPlay = player_.StopEnabled() ? player_.Paused() : player_.SelectedRow() >= 0;
+  // There is a track to play: the one that plays or is paused, or while stopped the selected
+  // row. Playing already, Play has nothing more to do, as the protocol has it, yet a
+  // desktop offers Play and Play/Pause only while this holds.
+  state.canPlay = player_.StopEnabled() || player_.SelectedRow() >= 0;
   return state;
 }
 

@@ -21,7 +21,7 @@ struct MediaState {
   bool canGoNext = false;
   bool canGoPrevious = false;
   bool canPause = false;
-  bool canPlay = false; // false exactly when Play would do nothing
+  bool canPlay = false; // false exactly when Play has no track to play
 };
 
 // The parts of a MediaState that a change names, as bits.

@@ -245,9 +245,12 @@ void TPlayerForm::LayOutControls() {
   SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, 10000);
   SendMessageW(VolumeBar, TBM_SETLINESIZE, 0, kVolumeStep);
   SendMessageW(VolumeBar, TBM_SETPAGESIZE, 0, kVolumePage);
-  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, 10000);
-  // A position set by code passes through the volume handler, as every change does.
+  // Full, or as the player remembers it. A position set by code passes through the volume
+  // handler, as every change does.
+  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, player_.VolumePosition());
   VolumeMoved();
+  CheckMenuItem(MainMenu, IDM_AUTO_ADVANCE,
+                MF_BYCOMMAND | (player_.AutoAdvanceChecked() ? MF_CHECKED : MF_UNCHECKED));
 
   SendMessageW(TrackList, WM_SETREDRAW, FALSE, 0);
   SendMessageW(TrackList, LB_RESETCONTENT, 0, 0);
@@ -412,6 +415,13 @@ LRESULT TPlayerForm::OnMessage(UINT message, WPARAM w, LPARAM l) {
   case WM_CLOSE:
     FormClose();
     return 0;
+  case WM_QUERYENDSESSION:
+    return TRUE;
+  case WM_ENDSESSION:
+    // The system may end the program as soon as this returns: no later chance to save.
+    if (w != FALSE)
+      SaveView();
+    return 0;
   case WM_DESTROY:
     for (const MediaKey& key : kMediaKeys)
       if (key.hotKey != 0)
@@ -441,6 +451,7 @@ void TPlayerForm::OnCommand(int id, int notification) {
       player_.SelectRow(static_cast<int32_t>(SendMessageW(TrackList, LB_GETCURSEL, 0, 0)));
     return;
   case IDM_QUIT:
+    SaveView();
     if (hooks_.quit)
       hooks_.quit();
     return;
@@ -528,8 +539,71 @@ void TPlayerForm::FormClose() {
   Refresh();
   if (hooks_.closing)
     hooks_.closing(); // an error is shown by the handler, and the close abandoned
+  SaveView();
   timer_.reset();
   DestroyWindow(window_);
+}
+
+namespace {
+
+// The usable areas of the monitors there are now.
+std::vector<WindowPlace> Screens() {
+  std::vector<WindowPlace> screens;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info) != FALSE) {
+          const RECT& r = info.rcWork;
+          reinterpret_cast<std::vector<WindowPlace>*>(list)->push_back(
+              {r.left, r.top, r.right - r.left, r.bottom - r.top});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&screens));
+  return screens;
+}
+
+} // namespace
+
+// The place of the window's normal state, also while it is minimised or maximised.
+void TPlayerForm::RestoreView(const ViewState& view) {
+  view_ = view;
+  if (!view.window || !ReachableOnScreens(*view.window, Screens()))
+    return;
+  const WindowPlace& place = *view.window;
+  // The frame around a client area of nothing: what the frame adds to the client.
+  const SIZE margins = FrameSize(SIZE{0, 0}, kStyle, 0, true, dpi_);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(window_, &placement);
+  placement.rcNormalPosition = RECT{place.x, place.y, place.x + place.width + margins.cx,
+                                    place.y + place.height + margins.cy};
+  placement.showCmd = IsWindowVisible(window_) != FALSE ? SW_SHOWNORMAL : SW_HIDE;
+  SetWindowPlacement(window_, &placement);
+}
+
+ViewState TPlayerForm::TakeView() const {
+  ViewState view = view_;
+  TakeViewState(player_, view);
+  view.stemsShown = (GetMenuState(MainMenu, IDM_SHOW_STEMS, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(window_, &placement) != FALSE) {
+    const SIZE margins = FrameSize(SIZE{0, 0}, kStyle, 0, true, dpi_);
+    const RECT& r = placement.rcNormalPosition;
+    view.window =
+        WindowPlace{r.left, r.top, r.right - r.left - margins.cx, r.bottom - r.top - margins.cy};
+  }
+  return view;
+}
+
+void TPlayerForm::SaveView() {
+  if (!hooks_.saveView)
+    return;
+  if (const Status saved = hooks_.saveView(TakeView()); !saved)
+    ApplicationException(window_, saved.Error());
 }
 
 // The engine never renames a track, so a frame shows only the transport's state.

@@ -10,6 +10,7 @@
 
 #include "platform/Result.h"
 #include "player/MediaControls.h"
+#include "player/ViewSettings.h"
 #include "ui-win32/AccessibleNames.h"
 
 namespace orvalis {
@@ -43,6 +44,9 @@ public:
     // Remembers Options > "A new performance at each start"; returns a message when that
     // fails.
     std::function<Status(bool)> saveNewPerformance = {};
+    // Remembers the view state at the program's end, on every way out (the close box,
+    // File > Quit, the end of the session); returns a message when that fails.
+    std::function<Status(const ViewState&)> saveView = {};
   };
 
   TPlayerForm(HINSTANCE instance, Engine& engine, Player& player, TrackNames& names, Hooks hooks);
@@ -63,6 +67,12 @@ public:
   StemsWindow& StemsView() { return *stems_; }
   // Shows the player's state in the controls: the names, then the transport.
   void Refresh();
+  // Puts the window where `view` remembers it, only where a monitor shows its title;
+  // before the window is first shown.
+  void RestoreView(const ViewState& view);
+  // The view state now: the player's, this window's place and whether the stems view is
+  // shown.
+  ViewState TakeView() const;
 
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -101,6 +111,7 @@ private:
   bool VolumeInput(UINT message, WPARAM w);
   void ExportItemClick();
   void ExportEnded();
+  void SaveView();
   int RowAt(LPARAM where) const;
 
   void RefreshTransport();
@@ -139,6 +150,7 @@ private:
   std::string shownCaption_;
   bool onSoundDevice_ = true; // as the title shows it
   bool swallowChar_ = false;  // the character of a consumed key must not reach the list
+  ViewState view_;            // as restored
 };
 
 } // namespace orvalis

@@ -110,6 +110,10 @@ TEST(Desktop, PlayerctlDrivesARunningOrvalis) {
                     session.env);
   ASSERT_TRUE(session.PlayersOnBus("orvalis\n")) << first.Err();
   EXPECT_EQ(session.Playerctl({"status"}).out, "Stopped\n");
+  // Stopped, the panel shows the row selected at start, which Play plays.
+  EXPECT_EQ(session.Playerctl({"metadata", "title"}).out, "MENU\n");
+  EXPECT_EQ(session.Playerctl({"metadata", "artist"}).out, "Myst III: Exile\n");
+  EXPECT_EQ(session.Playerctl({"metadata", "mpris:artUrl"}).out.rfind("file:///", 0), 0u);
   EXPECT_EQ(session.Playerctl({"play-pause"}).status, 0);
   EXPECT_EQ(session.Playerctl({"status"}).out, "Playing\n");
   EXPECT_EQ(session.Playerctl({"metadata", "title"}).out, "MENU\n");

@@ -8,7 +8,8 @@
 //                            font's height and that no text is cut (measured in the program's
 //                            font, made again here from its description), the glyphs' size
 //   expect KEY=VALUE...      the state matches within 120 s (selected, caption, pause, stop,
-//                            volume, focus, rowN, hint: the tooltip shown); says what differs
+//                            volume, focus, rowN, hint: the tooltip shown, left and top: the
+//                            window's frame); says what differs
 //   state                    prints the state
 //   click play|pause|stop    presses a button (BM_CLICK)
 //   rowpoint N               prints the screen point in the middle of row N
@@ -46,6 +47,9 @@
 //   close                    closes the main window as its close button does
 //   program EXE VERSION      the program file's version resource names VERSION, and its icon
 //                            (the first) holds pictures of 16 to 256 pixels
+//   move X Y                 moves the main window's frame to X, Y
+//   endsession               tells the main window the session ends (WM_QUERYENDSESSION,
+//                            then WM_ENDSESSION), as logging off does
 
 #include <windows.h>
 
@@ -431,6 +435,10 @@ std::map<std::string, std::string> State() {
     const HWND volume = GetDlgItem(main, IDC_VOLUME_BAR);
     state["focus"] = gui.hwndFocus == list ? "list" : gui.hwndFocus == volume ? "volume" : "other";
   }
+  RECT frame{};
+  GetWindowRect(main, &frame);
+  state["left"] = std::to_string(frame.left);
+  state["top"] = std::to_string(frame.top);
   state["pause"] = Flag(IsWindowEnabled(GetDlgItem(main, IDC_PAUSE_BUTTON)) != FALSE);
   state["stop"] = Flag(IsWindowEnabled(GetDlgItem(main, IDC_STOP_BUTTON)) != FALSE);
   const int rows = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -1158,5 +1166,17 @@ int main(int argc, char** argv) {
   }
   if (command == "program" && argc == 4)
     return Program(Widen(argv[2]), argv[3]);
+  if (command == "move" && argc == 4) {
+    SetWindowPos(MainWindow(), nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+  if (command == "endsession") {
+    const HWND main = MainWindow();
+    if (SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == FALSE)
+      return Check(false, "the window lets the session end");
+    SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    return 0;
+  }
   return 2;
 }

@@ -153,7 +153,8 @@ check test "$(driver windows)" -eq 1
 step "layout"
 check driver layout 96
 check driver smallest
-check driver expect selected=-1 caption= pause=0 stop=0 title=Orvalis
+# The first start selects MENU, so that Play plays it.
+check driver expect selected=0 caption= pause=0 stop=0 title=Orvalis volume=10000
 
 step "names for screen readers"
 check driver accessible
@@ -346,13 +347,39 @@ check test -z "$(find "$WINEPREFIX/drive_c/export" -name 'cancelled*')"
 check driver click stop
 
 step "close"
+check driver move 300 200
 check driver close
-for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$orvalis" 2>/dev/null; then
+ended() { # the program ends within the patience
+  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$orvalis" 2>/dev/null
+}
+if ! ended; then
   shot not-closed
   echo "FAIL: the program did not end on close"
   failures=$((failures + 1))
 fi
+
+step "a restart shows the row, volume and place the close left; File > Quit and the end of the session keep them too"
+wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
+orvalis=$!
+check driver wait
+check driver expect selected=2 volume=10000 left=300 top=200
+window=$(xdotool search --name '^Orvalis$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+key Tab Home
+check driver expect volume=0
+key alt+f q
+check ended
+wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
+orvalis=$!
+check driver wait
+check driver expect selected=2 volume=0 left=300 top=200
+check driver move 320 210
+check driver endsession
+check grep -q '^Left=320' "$names"
+check grep -q '^Volume=0' "$names"
+check driver close
+check ended
 step "the title says when no sound device plays"
 # SDL finds no driver of that name, so the silent output stands in from the start.
 SDL_AUDIODRIVER=no-such-driver wine "$exe" "$@" >"$out/orvalis-silent.log" 2>&1 &

@@ -225,20 +225,20 @@ TEST(Mpris, CallsDriveTheTransportAndAnnounceWhatChanged) {
        "PlayPause",
        "Playing",
        0,
-       {kChanged + "{CanGoNext=true, CanPause=true, Metadata=" + Row(0, "MENU") +
+       {kChanged + "{CanGoNext=true, CanPause=true, CanPlay=true, Metadata=" + Row(0, "MENU") +
         ", PlaybackStatus=Playing}"}},
       {"PlayPause while playing",
        playing(0),
        "PlayPause",
        "Paused",
        0,
-       {kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}},
+       {kChanged + "{PlaybackStatus=Paused}"}},
       {"PlayPause while paused",
        paused(0),
        "PlayPause",
        "Playing",
        0,
-       {kChanged + "{CanPlay=false, PlaybackStatus=Playing}"}},
+       {kChanged + "{PlaybackStatus=Playing}"}},
       {"Next at row 26", playing(26), "Next", "Playing", 26, {}},
       {"Next at row 25",
        playing(25),
@@ -259,20 +259,20 @@ TEST(Mpris, CallsDriveTheTransportAndAnnounceWhatChanged) {
        "Play",
        "Playing",
        5,
-       {kChanged + "{CanPlay=false, PlaybackStatus=Playing}"}},
+       {kChanged + "{PlaybackStatus=Playing}"}},
       {"Pause while paused", paused(5), "Pause", "Paused", 5, {}},
       {"Pause while playing",
        playing(5),
        "Pause",
        "Paused",
        5,
-       {kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}},
+       {kChanged + "{PlaybackStatus=Paused}"}},
       {"Stop while playing",
        playing(5),
        "Stop",
        "Stopped",
        -1,
-       {kChanged + "{CanGoNext=false, CanGoPrevious=false, CanPause=false, CanPlay=true, "
+       {kChanged + "{CanGoNext=false, CanGoPrevious=false, CanPause=false, "
                    "PlaybackStatus=Stopped}"}},
       {"Seek", playing(5), "Seek", "Playing", 5, {}},
   };
@@ -360,9 +360,9 @@ TEST(Mpris, TheWindowsOwnButtonsAreAnnounced) {
   EXPECT_EQ(rig.TakeChanges(),
             (std::vector<std::string>{kChanged +
                                           "{CanGoNext=true, CanGoPrevious=true, "
-                                          "CanPause=true, Metadata=" +
+                                          "CanPause=true, CanPlay=true, Metadata=" +
                                           Row(3, "LEOF_SAAV") + ", PlaybackStatus=Playing}",
-                                      kChanged + "{CanPlay=true, PlaybackStatus=Paused}"}));
+                                      kChanged + "{PlaybackStatus=Paused}"}));
 }
 
 TEST(Mpris, RaiseShowsTheWindowAndQuitClosesItAsItsCloseBoxDoes) {
