@@ -151,6 +151,9 @@ const BadInput kBadInputs[] = {
      {"--track", "MENU", "--at", "f0:pause"},
      "f0 is frame 0, outside the run"},
     {"time of hours", {"--track", "MENU", "--at", "1h30m:pause"}, "1h30m is frame 324000, outside"},
+    {"a chart file not named .svg",
+     {"--track", "MENU", "--timeline", "@/x.png"},
+     "--timeline writes an SVG chart: give a file name ending in .svg, not @/x.png"},
 };
 
 void PrintTo(const BadInput& c, std::ostream* out) {
@@ -217,7 +220,9 @@ TEST(CommandLine, WithoutTheGameTheDataIsRequired) {
       ORVALIS_RENDER, {"--track", "MENU", "--duration", "5s", "--out", (dir / "a.wav").string()},
       dir, Environment(home));
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "orvalis-render: error: Myst III is required to use this application\n");
+  EXPECT_EQ(run.err, "orvalis-render: error: Myst III is required to use this application; "
+                     "give its folder with --data-folder DIR (the game's folder or its M3DATA), "
+                     "or make demo stems with orvalis-demo-data DIR and give that folder\n");
   EXPECT_FALSE(fs::exists(dir / "a.wav"));
 }
 

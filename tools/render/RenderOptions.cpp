@@ -46,9 +46,10 @@ const char* const kRenderUsage =
     "  --verbose           let the decoders print what they find wrong in a stem\n"
     "  --help, --version\n"
     "\n"
-    "At least one of --out and --events is needed. A FIFO or a device (/dev/null) is written\n"
-    "as it is (the sound as WAV unless its name ends in another format's extension); a file\n"
-    "is replaced, or made, only when the run is complete.\n"
+    "At least one of --out, --events and --timeline is needed; a --timeline file's name ends\n"
+    "in .svg. A FIFO or a device (/dev/null) is written as it is (the sound as WAV unless its\n"
+    "name ends in another format's extension); a file is replaced, or made, only when the run\n"
+    "is complete.\n"
     "Exit status: 0 done, 1 failed while running, 2 bad input, 128+N stopped by signal N.\n";
 
 namespace {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "RenderOptions.h"
@@ -17,6 +19,7 @@
 #include "platform/OutputFile.h"
 #include "platform/SpecialFolders.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "render/EventFile.h"
 #include "render/Run.h"
 #include "render/SoundFile.h"
@@ -35,6 +38,17 @@ static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
 
 extern "C" void RequestStop(int signal) {
   stopSignal.store(signal);
+}
+
+// What follows the message that the game is required: how to name its folder or to make
+// demo stems.
+const char* const kNoGameHint =
+    "; give its folder with --data-folder DIR (the game's folder or its M3DATA), or make demo "
+    "stems with orvalis-demo-data DIR and give that folder";
+
+// Letter case aside, as a Windows user may write it.
+bool EndsWithSvg(std::string_view name) {
+  return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".svg");
 }
 
 int Fail(int status, const std::string& message) {
@@ -145,7 +159,7 @@ int Main(const std::vector<std::string>& args) {
   context.Env = CurrentEnvironment();
   const std::optional<DataLocation> found = FindDataFolder(given, context);
   if (!found)
-    return Fail(2, kDataRequiredMessage);
+    return Fail(2, std::string(kDataRequiredMessage) + kNoGameHint);
   const std::string& dataFolder = found->DataFolder;
 
   // The outputs are opened before the run, so an output that cannot be written is bad
@@ -171,6 +185,11 @@ int Main(const std::vector<std::string>& args) {
       return Fail(2, "--out and --events both name " + options.out);
     if (chart && ((out && SameOutput(*out, *chart)) || (log && SameOutput(*log, *chart))))
       return Fail(2, "--timeline names the file of another output: " + options.timeline);
+    // A file gets the chart under a name that says what it holds; a FIFO or a device takes
+    // whatever it is given.
+    if (chart && !chart->inPlace && !EndsWithSvg(options.timeline))
+      return Fail(2, "--timeline writes an SVG chart: give a file name ending in .svg, not " +
+                         options.timeline);
     if (chart) {
       chartFile = std::make_unique<OutputFile>(*chart);
       timeline = std::make_unique<Timeline>();
