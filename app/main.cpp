@@ -43,12 +43,22 @@ void TellFolderRefused(const std::string& message) {
   QMessageBox::warning(nullptr, "Orvalis", QString::fromStdString(message));
 }
 
-// The running instance shows its window and this start ends; a data folder cannot be
-// given to a player that already plays from one.
-[[nodiscard]] int HandOverToRunningInstance(SingleInstance& instance, bool dataFolderGiven) {
-  if (dataFolderGiven) {
-    std::cerr << kAlreadyRunningError;
-    return 1;
+// Whether two data folders are one, however they are spelled.
+bool SameFolder(const QString& a, const QString& b) {
+  const QString canonical = QFileInfo(a).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// The running instance shows its window and this start ends; another data folder cannot
+// be given to a player that already plays from one.
+[[nodiscard]] int HandOverToRunningInstance(SingleInstance& instance,
+                                            const std::optional<DataLocation>& given) {
+  if (given) {
+    const std::optional<QString> playing = instance.OtherDataFolder();
+    if (!playing || !SameFolder(*playing, QString::fromStdString(given->DataFolder))) {
+      std::cerr << kAlreadyRunningError;
+      return 1;
+    }
   }
   instance.RaiseOther();
   return 0;
@@ -65,7 +75,7 @@ void TellFolderRefused(const std::string& message) {
   SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"),
                           QString::fromStdString(settings.substr(0, settings.rfind('/'))));
   if (!instance.Claim())
-    return HandOverToRunningInstance(instance, given.has_value());
+    return HandOverToRunningInstance(instance, given);
 
   const std::optional<DataLocation> location =
       FindDataFolder(given, context, PickFolderWithDialog, TellFolderRefused);
@@ -74,6 +84,7 @@ void TellFolderRefused(const std::string& message) {
     std::cerr << kNoGameHint;
     return 1;
   }
+  instance.SetDataFolder(QString::fromStdString(location->DataFolder));
 
   SteadyClock clock;
   // The mixer's stream tables and command queue take over half a megabyte: not the stack.

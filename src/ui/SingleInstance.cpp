@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 #include "ui/WindowActivation.h"
@@ -26,6 +27,10 @@ namespace {
 const QString kServiceName = "org.thandry.Orvalis";
 const QString kObjectPath = "/org/thandry/Orvalis";
 constexpr int kRaiseTimeoutMs = 1000;
+// What a later start sends on the socket to learn the data folder, and the longest line
+// read as a request.
+constexpr const char* kFolderRequest = "folder";
+constexpr qint64 kMaxRequest = 64;
 
 } // namespace
 
@@ -111,15 +116,64 @@ void SingleInstance::Listen() {
   QLocalServer::removeServer(socketPath);
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
-  // A connection is the request; nothing is read from it.
   connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      socket->disconnectFromServer();
-      socket->deleteLater();
-      Raise();
-    }
+    while (QLocalSocket* socket = server_->nextPendingConnection())
+      Answer(socket);
   });
   server_->listen(socketPath);
+}
+
+// A connection that asks with the line "folder" is told the data folder in one line; any
+// other connection is a request to show the window, when it ends.
+void SingleInstance::Answer(QLocalSocket* socket) {
+  auto asked = std::make_shared<bool>(false);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket, asked] {
+    if (*asked || !socket->canReadLine())
+      return;
+    *asked = socket->readLine(kMaxRequest).trimmed() == kFolderRequest;
+    if (*asked)
+      socket->write(dataFolder_.toUtf8() + '\n');
+    socket->disconnectFromServer();
+  });
+  connect(socket, &QLocalSocket::disconnected, this, [this, socket, asked] {
+    socket->deleteLater();
+    if (!*asked)
+      Raise();
+  });
+  if (socket->state() != QLocalSocket::ConnectedState) {
+    socket->deleteLater();
+    Raise();
+  }
+}
+
+std::optional<QString> SingleInstance::OtherDataFolder() {
+  if (otherOnBus_) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kServiceName, kObjectPath, kServiceName, "DataFolder");
+    call.setAutoStartService(false);
+    const QDBusReply<QString> reply = bus_.call(call, QDBus::Block, kRaiseTimeoutMs);
+    if (!reply.isValid() || reply.value().isEmpty())
+      return std::nullopt;
+    return reply.value();
+  }
+  if (withoutSocket_)
+    return std::nullopt;
+  QLocalSocket socket;
+  socket.connectToServer(runtimeFolder_ + "/orvalis.socket");
+  if (!socket.waitForConnected(kRaiseTimeoutMs))
+    return std::nullopt;
+  socket.write(QByteArray(kFolderRequest) + '\n');
+  const QDeadlineTimer deadline(kRaiseTimeoutMs);
+  while (!socket.canReadLine() && !deadline.hasExpired() &&
+         socket.state() == QLocalSocket::ConnectedState)
+    socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+  if (!socket.canReadLine())
+    return std::nullopt;
+  const QString folder = QString::fromUtf8(socket.readLine()).chopped(1); // less its '\n'
+
+  if (folder.isEmpty())
+    return std::nullopt;
+  return folder;
 }
 
 void SingleInstance::RaiseOther() {

@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace orvalis {
 
@@ -32,6 +35,12 @@ public:
   // After a Claim that found another instance: asks it to show its window; returns once the
   // request is delivered, or given up on after about a second.
   void RaiseOther();
+  // After a Claim that found another instance: the data folder it plays from, nothing when
+  // it has none yet (its folder dialog is open) or does not answer within about a second.
+  [[nodiscard]] std::optional<QString> OtherDataFolder();
+
+  // The data folder this instance plays from, told to a later start that asks.
+  void SetDataFolder(QString folder) { dataFolder_ = std::move(folder); }
 
   // Shows the window when a later start asks; until it is set, the modal dialog shown
   // (the folder dialog) comes up instead.
@@ -40,6 +49,7 @@ public:
 public slots:
   // What a later start calls through the bus.
   Q_SCRIPTABLE void Raise();
+  Q_SCRIPTABLE QString DataFolder() const { return dataFolder_; }
 
 private:
   enum class Lock { Taken, Held, Unavailable };
@@ -48,6 +58,7 @@ private:
   [[nodiscard]] Lock TakeLock(const QString& folder);
   void Listen();
   void RaiseThroughSocket();
+  void Answer(QLocalSocket* socket);
 
   QDBusConnection bus_;
   QString runtimeFolder_;
@@ -57,6 +68,7 @@ private:
   bool ownsName_ = false;
   int lockFd_ = -1;
   std::unique_ptr<QLocalServer> server_;
+  QString dataFolder_;
 };
 
 } // namespace orvalis

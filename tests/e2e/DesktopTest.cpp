@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,9 +138,18 @@ TEST(Desktop, PlayerctlDrivesARunningOrvalis) {
   EXPECT_EQ(second.Err(), "");
   EXPECT_EQ(session.Playerctl({"status"}).out, "Paused\n");
 
-  // With a data folder it says so in one line and changes nothing.
-  const ToolResult refused =
+  // With the folder it plays from, as ./run.sh may give it, the same.
+  const ToolResult same =
       RunTool(ORVALIS_PLAYER, {"--data-folder", E2E_DEMO_DIR}, session.scratch, session.env);
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.err, "");
+
+  // With another data folder it says so in one line and changes nothing.
+  const fs::path other = session.scratch / "other";
+  fs::create_directories(other / "COMM");
+  std::ofstream(other / "COMM/COMM_SqueeChirp.wav") << "";
+  const ToolResult refused =
+      RunTool(ORVALIS_PLAYER, {"--data-folder", other.string()}, session.scratch, session.env);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err.find("Orvalis is already running"), 16u) << refused.err;
   EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;

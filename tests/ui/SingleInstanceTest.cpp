@@ -194,6 +194,26 @@ TEST(SingleInstance, ADataFolderForASecondStartIsRefusedInOneLine) {
   EXPECT_TRUE(fs::is_empty(rig.scratch / "home"));
 }
 
+// A start naming the folder the first one plays from is a plain second start, on every
+// way the two meet: ./run.sh may pass the folder it made the demo stems in.
+TEST(SingleInstance, ASecondStartWithTheRunningOnesDataFolderHandsOver) {
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.what);
+    Rig rig(way);
+    const fs::path game = rig.scratch / "game";
+    fs::create_directories(game / "COMM");
+    std::ofstream(game / "COMM/COMM_SqueeChirp.wav") << "";
+    fs::create_directories(game / "sub");
+    rig.instance->SetDataFolder(QString::fromStdString((game / "sub/..").string() + "/"));
+    ASSERT_TRUE(rig.instance->Claim());
+    const Finished second = RunOrvalis({"--data-folder", game.string()}, rig.env, rig.scratch);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    EXPECT_TRUE(rig.Raised());
+    EXPECT_EQ(rig.raises, 1);
+  }
+}
+
 TEST(SingleInstance, HelpVersionAndPrintDataFolderDoNotHandOver) {
   Rig rig(kWays[0]);
   ASSERT_TRUE(rig.instance->Claim());
