@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,6 +80,22 @@ QVariant StemsModel::headerData(int section, Qt::Orientation orientation, int ro
   return QString(StemsColumnTitle(section));
 }
 
+namespace {
+
+// The longest text each column shows: a stem's name (LEOF_OS_MUSIC's zithers), a group, a
+// way of playing, a state, a volume, a time into the pass, a count of passes.
+const char* const kLongestTexts[StemsModel::cColumns] = {"LEOF_OS_MUSIC_zither3",
+                                                         "interlude stems",
+                                                         "once",
+                                                         "fading out",
+                                                         "100%",
+                                                         "00:00 / 00:00",
+                                                         "999"};
+// Never narrower than the designed 520 pixels.
+constexpr int kMinimumWidth = 520;
+
+} // namespace
+
 StemsWindow::StemsWindow(QWidget* parent, std::function<StemsSnapshot()> take)
     : QWidget(parent, Qt::Tool), take_(std::move(take)) {
   setWindowTitle("Stems");
@@ -99,7 +116,23 @@ StemsWindow::StemsWindow(QWidget* parent, std::function<StemsSnapshot()> take)
   layout->addWidget(StageLabel);
   layout->addWidget(PerformanceLabel);
   layout->addWidget(Lanes);
-  resize(520, 360);
+  // Wide enough for every column at the desktop's font: each as wide as its title or the
+  // longest text it shows, the stem names included.
+  const QFontMetrics metrics = Lanes->fontMetrics();
+  const int padding = 2 * metrics.averageCharWidth() + 8;
+  int width = 0;
+  for (int column = 0; column < StemsModel::cColumns; ++column) {
+    const QString title = Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int columnWidth = std::max(metrics.horizontalAdvance(kLongestTexts[column]),
+                                     metrics.horizontalAdvance(title)) +
+                            padding;
+    Lanes->setColumnWidth(column, columnWidth);
+    width += columnWidth;
+  }
+  const QMargins margins = layout->contentsMargins();
+  width += 2 * Lanes->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           margins.left() + margins.right();
+  resize(std::max(width, kMinimumWidth), 360);
 }
 
 void StemsWindow::Refresh() {

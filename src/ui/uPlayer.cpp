@@ -55,6 +55,9 @@ constexpr int kMinimumClientHeight = 128;
 constexpr int kVolumeStep = 200;
 constexpr int kVolumePage = 1000;
 
+// Pixels of the caption box's width its frame and margins take from the text.
+constexpr int kCaptionPadding = 8;
+
 constexpr const char* kTitle = "Orvalis";
 constexpr const char* kSilentTitle = "Orvalis (no sound device)";
 
@@ -215,6 +218,7 @@ void TPlayerForm::BuildControls() {
     *named[item.id] = menu->addAction(item.text);
     (*named[item.id])->setCheckable(item.checkable);
   }
+  QuitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the menu shows it
   StemsView = new StemsWindow(this, [this] { return TakeStemsSnapshot(engine_, player_); });
   TrackMenu = new QMenu(this);
   for (const MenuItem& item : TrackMenuItems())
@@ -362,6 +366,18 @@ void TPlayerForm::FollowAnchors() {
   NowPlayingLabel->setGeometry(8, 39, std::max(0, client.width() - 8 - right), 21);
   TrackList->setGeometry(8, 66, std::max(0, client.width() - 8 - right),
                          std::max(0, client.height() - 66 - bottom));
+  ShowCaption();
+}
+
+// The caption from its start: a name too long for the box ends in an ellipsis, and its
+// tooltip gives the whole name.
+void TPlayerForm::ShowCaption() {
+  const QString caption = QString::fromStdString(shownCaption_);
+  const int room = NowPlayingLabel->contentsRect().width() - kCaptionPadding;
+  const QString shown = NowPlayingLabel->fontMetrics().elidedText(caption, Qt::ElideRight, room);
+  NowPlayingLabel->setText(shown);
+  NowPlayingLabel->setCursorPosition(0);
+  NowPlayingLabel->setToolTip(shown == caption ? QString() : caption);
 }
 
 void TPlayerForm::closeEvent(QCloseEvent* event) {
@@ -464,7 +480,7 @@ void TPlayerForm::RefreshTransport() {
   }
   if (player_.NowPlayingText() != shownCaption_) {
     shownCaption_ = player_.NowPlayingText();
-    NowPlayingLabel->setText(QString::fromStdString(shownCaption_));
+    ShowCaption();
   }
   PauseButton->setEnabled(player_.PauseEnabled());
   PauseButton->setChecked(player_.Paused());

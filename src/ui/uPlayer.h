@@ -124,6 +124,7 @@ private:
   void ShowSoundDevice();
   void ShowError(const std::string& message);
   void ShowStemsItemClick(bool checked);
+  void ShowCaption();
   void SaveView();
   int RowAt(const QPoint& position) const;
   int ShownSelection() const; // the list's selected row, -1 when none

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
@@ -82,6 +83,31 @@ TEST_F(PlayerFormTest, StartsStoppedWithNothingSelected) {
   EXPECT_FALSE(form.AutoAdvanceItem->isChecked());
   EXPECT_TRUE(form.Timer->Enabled());
   EXPECT_FALSE(form.PlayButton->icon().isNull());
+}
+
+TEST_F(PlayerFormTest, CtrlQQuitsAndTheMenuShowsIt) {
+  EXPECT_EQ(form.QuitItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_TRUE(form.FileMenu->actions().contains(form.QuitItem));
+}
+
+// A name longer than the box shows from its start and ends in an ellipsis; the whole name
+// is the box's tooltip. The window made wider shows more of it.
+TEST_F(PlayerFormTest, ALongCaptionShowsItsStartAndElidesItsEnd) {
+  const std::string name = "The long journey across the island to the observatory, by night";
+  h.player.SetNowPlayingText(name);
+  form.Refresh();
+  const QString shown = form.NowPlayingLabel->text();
+  EXPECT_TRUE(shown.startsWith("The long")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(form.NowPlayingLabel->cursorPosition(), 0);
+  EXPECT_EQ(form.NowPlayingLabel->toolTip().toStdString(), name);
+  form.resize(form.width() + 300, form.height());
+  QApplication::processEvents();
+  EXPECT_GT(form.NowPlayingLabel->text().size(), shown.size());
+  h.player.SetNowPlayingText("MENU");
+  form.Refresh();
+  EXPECT_EQ(form.NowPlayingLabel->text(), "MENU");
+  EXPECT_EQ(form.NowPlayingLabel->toolTip(), "");
 }
 
 int ShownSelection(const QListWidget& list) {

@@ -66,6 +66,12 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
   EXPECT_TRUE(form.StemsView->Watching());
   EXPECT_EQ(saves, std::vector<bool>{true});
 
+  // It opens wide enough to show every column whole, Pass and Loops included.
+  const QTableView& table = *form.StemsView->Lanes;
+  const int loops = StemsModel::cLoops;
+  EXPECT_LE(table.columnViewportPosition(loops) + table.fontMetrics().horizontalAdvance("Loops"),
+            table.viewport()->width());
+
   // Over two minutes of MA_M2 the rows follow the snapshot: the same lanes, with what each
   // cell shows. A lane joins at the bottom when it first shows, so where the frames
   // refreshed the view in between, a missing stem's row can stand above a voice the
@@ -86,6 +92,9 @@ TEST_F(StemsViewTest, ShowsTheSnapshotsLanesAndStopsWhenClosed) {
       ASSERT_NE(at, shown.end()) << lane.stem;
       const int row = static_cast<int>(at - shown.begin());
       EXPECT_EQ(Cell(row, StemsModel::cStem).toStdString(), lane.stem);
+      EXPECT_LT(table.fontMetrics().horizontalAdvance(Cell(row, StemsModel::cStem)),
+                table.columnWidth(StemsModel::cStem))
+          << "the name is cut: " << lane.stem;
       EXPECT_EQ(Cell(row, StemsModel::cGroup).toStdString(), lane.group);
       EXPECT_EQ(Cell(row, StemsModel::cState).toStdString(), LaneStateText(lane.state));
       if (lane.state != LaneState::Missing) {
