@@ -4,6 +4,7 @@
 
 set(doc share/doc/orvalis)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/package/copyright DESTINATION ${doc})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc})
 set(changelog ${CMAKE_BINARY_DIR}/package/changelog.gz)
 add_custom_command(
   OUTPUT ${changelog}
@@ -33,6 +34,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the program needs at run time to look as designed, which no library link says: the
+# Tahoma font the windows were laid out for, and Qt's SVG icon engine for the program's icon.
+# The libraries' own packages are added from the binaries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, libqt6svg6")
 set(CPACK_STRIP_FILES ON)
 # Installed into /usr, as the package's own files, whatever prefix the build tree has.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

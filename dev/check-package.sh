@@ -25,6 +25,16 @@ dpkg-deb -x "$deb" "$root"
 test -f "$root/usr/share/metainfo/org.thandry.Orvalis.metainfo.xml"
 test -f "$root/usr/share/icons/hicolor/256x256/apps/orvalis.png"
 test -f "$root/usr/share/man/man1/orvalis-image.1.gz"
+test -f "$root/usr/share/doc/orvalis/README.md"
+for section in KEYS FILES 'MEDIA CONTROLS' 'SINGLE INSTANCE' 'DEMO STEMS'; do
+  zcat "$root/usr/share/man/man1/orvalis.1.gz" | grep -q "^\.SH \"\?$section" ||
+    { echo "check-package: orvalis(1) has no $section section" >&2; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in fonts-wine libqt6svg6; do
+  grep -q "$needed" <<<"$depends" ||
+    { echo "check-package: the package does not depend on $needed" >&2; exit 1; }
+done
 if dpkg-deb -c "$deb" | grep -Eq '_tests$|bench'; then
   echo "check-package: test or benchmark binaries in the package" >&2
   exit 1
