@@ -567,7 +567,9 @@ std::vector<WindowPlace> Screens() {
 
 } // namespace
 
-// The place of the window's normal state, also while it is minimised or maximised.
+// The place of the window's normal state, also while it is minimised or maximised: its
+// frame's position on the desktop, and its client size at 96 dpi, so that a size taken on
+// one monitor fits another of another dpi.
 void TPlayerForm::RestoreView(const ViewState& view) {
   view_ = view;
   if (!view.window || !ReachableOnScreens(*view.window, Screens()))
@@ -578,8 +580,9 @@ void TPlayerForm::RestoreView(const ViewState& view) {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   GetWindowPlacement(window_, &placement);
-  placement.rcNormalPosition = RECT{place.x, place.y, place.x + place.width + margins.cx,
-                                    place.y + place.height + margins.cy};
+  placement.rcNormalPosition =
+      RECT{place.x, place.y, place.x + Scaled(place.width, dpi_) + margins.cx,
+           place.y + Scaled(place.height, dpi_) + margins.cy};
   placement.showCmd = IsWindowVisible(window_) != FALSE ? SW_SHOWNORMAL : SW_HIDE;
   SetWindowPlacement(window_, &placement);
 }
@@ -594,7 +597,8 @@ ViewState TPlayerForm::TakeView() const {
     const SIZE margins = FrameSize(SIZE{0, 0}, kStyle, 0, true, dpi_);
     const RECT& r = placement.rcNormalPosition;
     view.window =
-        WindowPlace{r.left, r.top, r.right - r.left - margins.cx, r.bottom - r.top - margins.cy};
+        WindowPlace{r.left, r.top, MulDiv(r.right - r.left - margins.cx, kDesignDpi, dpi_),
+                    MulDiv(r.bottom - r.top - margins.cy, kDesignDpi, dpi_)};
   }
   return view;
 }

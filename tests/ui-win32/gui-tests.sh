@@ -380,6 +380,9 @@ check grep -q '^Left=320' "$names"
 check grep -q '^Volume=0' "$names"
 check driver close
 check ended
+# The starts below open as designed, with nothing remembered.
+rm -f "$names"
+
 step "the title says when no sound device plays"
 # SDL finds no driver of that name, so the silent output stands in from the start.
 SDL_AUDIODRIVER=no-such-driver wine "$exe" "$@" >"$out/orvalis-silent.log" 2>&1 &
