@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running needs, builds the player and the demo tool (no tests)
 # and starts Orvalis. Arguments go to the program.
-# Without the game (and without --data-folder), it plays synthetic demo stems instead,
-# made once into $XDG_DATA_HOME/Thandry/Orvalis/demo; a game installed later is still found.
+# Without the game (and without --data-folder), it makes synthetic demo stems once, into
+# $XDG_DATA_HOME/Thandry/Orvalis/demo, where the program finds them after any game.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./dev/install-deps.sh run
@@ -23,7 +23,8 @@ if [ "$given" = no ] && ! "$bin/app/orvalis" --print-data-folder >/dev/null; the
     echo "No Myst III found: making demo stems in $demo (once)..."
     "$bin/tools/demo-data/orvalis-demo-data" "$demo"
   fi
+  # Found there by the program itself, after any game, so a second ./run.sh hands over to
+  # the running one as a plain start does.
   echo "Playing the demo stems in $demo (synthetic sounds, not the game's music)."
-  args+=(--data-folder "$demo")
 fi
 exec "$bin/app/orvalis" "${args[@]}"

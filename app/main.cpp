@@ -1,6 +1,7 @@
 // Orvalis: plays the adaptive music of Myst III: Exile from the game's own files.
 // The one place where every part of the program is made and wired.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
@@ -43,6 +44,16 @@ void TellFolderRefused(const std::string& message) {
   QMessageBox::warning(nullptr, "Orvalis", QString::fromStdString(message));
 }
 
+// The orvalis-demo-data program: beside this one where both are installed, in the build
+// tree's tools folder where ./run.sh built them.
+QString DemoTool() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const QString installed = folder + "/orvalis-demo-data";
+  if (QFileInfo::exists(installed))
+    return installed;
+  return folder + "/../tools/demo-data/orvalis-demo-data";
+}
+
 // Whether two data folders are one, however they are spelled.
 bool SameFolder(const QString& a, const QString& b) {
   const QString canonical = QFileInfo(a).canonicalFilePath();
@@ -77,8 +88,9 @@ bool SameFolder(const QString& a, const QString& b) {
   if (!instance.Claim())
     return HandOverToRunningInstance(instance, given);
 
-  const std::optional<DataLocation> location =
-      FindDataFolder(given, context, PickFolderWithDialog, TellFolderRefused);
+  std::optional<DataLocation> location = FindDataFolder(given, context);
+  if (!location)
+    location = AskForDataFolder(context, DemoTool(), TellFolderRefused);
   if (!location) {
     QMessageBox::information(nullptr, "Orvalis", kDataRequiredMessage);
     std::cerr << kNoGameHint;

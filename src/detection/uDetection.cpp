@@ -6,6 +6,7 @@
 #include "detection/FctsStr.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/SpecialFolders.h"
 #include "platform/System.h"
 
 namespace orvalis {
@@ -99,9 +100,33 @@ FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext&
   const DataLocation found = DetectDataFolder(context);
   if (found.DataFound != 0)
     return found;
+  if (std::optional<DataLocation> demo = DemoDataLocation(context))
+    return demo;
   if (!pick)
     return std::nullopt;
   return BrowseForDataFolder(pick, refused);
+}
+
+std::string DemoFolder(const Environment& env) {
+  const std::string settings = LocalSettingsPath(env);
+  if (settings.empty())
+    return {};
+  return Utf8FromPath(PathFromUtf8(settings).parent_path() / "demo");
+}
+
+std::optional<DataLocation> DemoDataLocation(const DetectionContext& context) {
+#ifdef _WIN32
+  const std::string folder = DemoFolder(context.Env);
+#else
+  const std::string folder = UnderRoot(context.Root, DemoFolder(context.Env));
+#endif
+  if (folder.empty())
+    return std::nullopt;
+  PathLookup files;
+  std::optional<std::string> data = ProbedFolder(files, folder, {"M3DATA"});
+  if (!data)
+    return std::nullopt;
+  return DataLocation{std::move(*data), 1, false};
 }
 
 Result<DataLocation> ValidateDataFolderArgument(const std::string& argument) {

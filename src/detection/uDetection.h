@@ -9,6 +9,7 @@
 
 #include "detection/uUtils.h"
 #include "platform/Result.h"
+#include "platform/SpecialFolders.h"
 #include "platform/WineRegistry.h"
 
 namespace orvalis {
@@ -90,10 +91,19 @@ BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
 // location (used for this run only, never saved) or an error message naming the folder.
 Result<DataLocation> ValidateDataFolderArgument(const std::string& argument);
 
+// The folder the synthetic demo stems are made in (by ./run.sh, or when the user asks for
+// them because no game was found): "demo" beside the per-user settings file. Empty when
+// that file has no folder.
+std::string DemoFolder(const Environment& env);
+// The demo stems as the data folder of a run, never saved as the game's folder, when
+// DemoFolder holds them (on Linux below the context's root).
+[[nodiscard]] std::optional<DataLocation> DemoDataLocation(const DetectionContext& context);
+
 // The data folder of a run: `given` when the command line named one (checked by
-// ValidateDataFolderArgument), else the search's (DetectDataFolder), else, when `pick` is
+// ValidateDataFolderArgument), else the search's (DetectDataFolder), else the demo stems
+// once made (DemoDataLocation), so that any game found wins over them; else, when `pick` is
 // set, the folder the user picks (BrowseForDataFolder, with `refused`). Nothing when none
-// is found: the caller then says kDataRequiredMessage and ends.
+// is found: the caller then offers the demo stems or says kDataRequiredMessage and ends.
 [[nodiscard]] std::optional<DataLocation>
 FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext& context,
                const std::function<std::optional<std::string>()>& pick = {},

@@ -287,30 +287,38 @@ TEST(DataFolderArgument, NamesAFolderThatFails) {
   }
 }
 
-// The run's data folder: a given one before the search, the search's before the dialog,
-// the dialog only when the search finds nothing; nothing when it is cancelled or not offered.
+// The run's data folder: a given one before the search, the search's before the demo stems
+// made before, those before the dialog, the dialog only when nothing is found; nothing when
+// it is cancelled or not offered.
 TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
+  // Where ./run.sh makes the demo stems for HOME=/home/user; never saved as the game's.
+  constexpr const char* kDemo = "/home/user/.local/share/Thandry/Orvalis/demo/M3DATA/";
   enum Dialog { kNone, kCancelled, kPicks };
   struct Row {
     const char* name;
     bool given;
     bool onDisc;
+    bool demo; // the demo stems made before
     Dialog dialog;
     const char* expected; // empty: nothing
     int picks;            // times the dialog was shown
   };
   const Row rows[] = {
-      {"GivenBeforeSearch", true, true, kPicks, "/games/Given/M3DATA/", 0},
-      {"FoundBeforeDialog", false, true, kPicks, "/media/cdrom/M3DATA/", 0},
-      {"PickedWhenNoneFound", false, false, kPicks, "/games/Picked/M3DATA/", 1},
-      {"CancelledDialog", false, false, kCancelled, "", 1},
-      {"NoDialogOffered", false, false, kNone, "", 0},
+      {"GivenBeforeSearch", true, true, true, kPicks, "/games/Given/M3DATA/", 0},
+      {"FoundBeforeDialog", false, true, false, kPicks, "/media/cdrom/M3DATA/", 0},
+      {"FoundBeforeDemo", false, true, true, kPicks, "/media/cdrom/M3DATA/", 0},
+      {"DemoBeforeDialog", false, false, true, kPicks, kDemo, 0},
+      {"PickedWhenNoneFound", false, false, false, kPicks, "/games/Picked/M3DATA/", 1},
+      {"CancelledDialog", false, false, false, kCancelled, "", 1},
+      {"NoDialogOffered", false, false, false, kNone, "", 0},
   };
   for (const Row& row : rows) {
     FakeSystem system;
     system.File("/proc/self/mounts", "/dev/sr0 /media/cdrom iso9660 ro 0 0\n");
     if (row.onDisc)
       system.Game("/media/cdrom/M3DATA");
+    if (row.demo)
+      system.Game(std::string(kDemo));
     system.Game("/games/Given/M3DATA");
     system.File("/games/Picked/M3DATA/RSRC.m3r");
     std::optional<DataLocation> given;
@@ -331,6 +339,9 @@ TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
       EXPECT_FALSE(found.has_value()) << row.name;
     else
       EXPECT_EQ(found ? found->DataFolder : "", system.Real(row.expected)) << row.name;
+    if (found) {
+      EXPECT_EQ(found->Remember, !row.given && std::string(row.expected) != kDemo) << row.name;
+    }
     EXPECT_EQ(picks, row.picks) << row.name;
   }
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "StemFolder.h"
+#include "TempFolder.h"
 #include "ui/DataFolderDialog.h"
 
 namespace orvalis::testing {
@@ -58,6 +64,70 @@ TEST(DataFolderDialog, CancelGivesNothing) {
   EXPECT_FALSE(BrowseForDataFolder(std::ref(picker), std::ref(told)));
   EXPECT_EQ(picker.shown, 2);
   EXPECT_EQ(told.messages.size(), 1u); // for the refused folder, not for the cancel
+}
+
+// Clicks, in each box the program shows in turn, the button of the next text (its
+// access-key mark aside), waiting on each box as long as it takes to come.
+class BoxAnswers : public QObject {
+public:
+  explicit BoxAnswers(std::deque<QString> buttons) : buttons_(std::move(buttons)) {
+    timer_.callOnTimeout([this] { Answer(); });
+    timer_.start(10);
+  }
+
+private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || buttons_.empty() || box == answered_)
+      return;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text().remove('&') != buttons_.front())
+        continue;
+      answered_ = box;
+      buttons_.pop_front();
+      button->click();
+      return;
+    }
+  }
+
+  std::deque<QString> buttons_;
+  QTimer timer_;
+  QMessageBox* answered_ = nullptr;
+};
+
+// Without a game the box offers the demo stems: they are made where ./run.sh makes them,
+// played without being saved as the game's folder, and found there by the next start's
+// search. Cancel gives nothing.
+TEST(NoGameDialog, OffersTheDemoStemsAndMakesThem) {
+  TempFolder home;
+  DetectionContext context;
+  context.Env = {{"HOME", home.Utf8()}, {"XDG_DATA_HOME", home.Utf8() + "/data"}};
+  Told told;
+  {
+    const BoxAnswers answers({"Cancel"});
+    EXPECT_FALSE(AskForDataFolder(context, ORVALIS_DEMO_DATA, std::ref(told)));
+  }
+  const BoxAnswers answers({"Play Demo Stems"});
+  const std::optional<DataLocation> demo =
+      AskForDataFolder(context, ORVALIS_DEMO_DATA, std::ref(told));
+  ASSERT_TRUE(demo);
+  EXPECT_EQ(demo->DataFolder, home.Utf8() + "/data/Thandry/Orvalis/demo/M3DATA/");
+  EXPECT_EQ(demo->DataFound, 1);
+  EXPECT_FALSE(demo->Remember);
+  const std::optional<DataLocation> next = FindDataFolder(std::nullopt, context);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->DataFolder, demo->DataFolder);
+  EXPECT_TRUE(told.messages.empty());
+}
+
+TEST(NoGameDialog, ADemoToolThatFailsGivesNothing) {
+  TempFolder home;
+  DetectionContext context;
+  context.Env = {{"HOME", home.Utf8()}};
+  Told told;
+  const BoxAnswers answers({"Play Demo Stems", "OK"}); // the second box says why
+  EXPECT_FALSE(
+      AskForDataFolder(context, home.Utf8().c_str() + QString("/no-such-tool"), std::ref(told)));
 }
 
 } // namespace
