@@ -348,6 +348,8 @@ check driver click stop
 
 step "close"
 check driver move 300 200
+# The row the close leaves selected, which the next start selects again.
+selected=$(driver state | sed -n 's/^selected=//p')
 check driver close
 ended() { # the program ends within the patience
   for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
@@ -363,7 +365,7 @@ step "a restart shows the row, volume and place the close left; File > Quit and 
 wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
 orvalis=$!
 check driver wait
-check driver expect selected=2 volume=10000 left=300 top=200
+check driver expect "selected=$selected" volume=10000 left=300 top=200
 window=$(xdotool search --name '^Orvalis$' | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 key Tab Home
@@ -373,7 +375,7 @@ check ended
 wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
 orvalis=$!
 check driver wait
-check driver expect selected=2 volume=0 left=300 top=200
+check driver expect "selected=$selected" volume=0 left=300 top=200
 check driver move 320 210
 check driver endsession
 check grep -q '^Left=320' "$names"
