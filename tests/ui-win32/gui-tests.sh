@@ -382,9 +382,6 @@ check grep -q '^Left=320' "$names"
 check grep -q '^Volume=0' "$names"
 check driver close
 check ended
-# The starts below open as designed, with nothing remembered.
-rm -f "$names"
-
 step "the title says when no sound device plays"
 # SDL finds no driver of that name, so the silent output stands in from the start.
 SDL_AUDIODRIVER=no-such-driver wine "$exe" "$@" >"$out/orvalis-silent.log" 2>&1 &
@@ -400,6 +397,8 @@ echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 # the session starts afresh, so that its desktop and the program have the same one.
 for dpi in 120 144 192; do
   step "layout at $dpi dpi"
+  # Each start opens as designed, with nothing remembered of the one before.
+  rm -f "$names"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   wine "$exe" "$@" >"$out/orvalis-$dpi.log" 2>&1 &
