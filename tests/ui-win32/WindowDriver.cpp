@@ -363,12 +363,13 @@ int Layout() {
 
   // The list draws in the program's font at the dpi, and no text is cut: a row's text beside
   // the list's own few pixels of indent, the caption inside the edit box's margins.
+  // Row 1, for row 0 starts selected and draws its text light on the highlight.
   const Measure font;
-  RECT firstRow{};
-  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&firstRow));
+  RECT secondRow{};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&secondRow));
   // (inside the row's focus rectangle)
-  InflateRect(&firstRow, -1, -1);
-  failures += font.CheckShown(list, firstRow, L"MENU", "TrackList");
+  InflateRect(&secondRow, -1, -1);
+  failures += font.CheckShown(list, secondRow, L"LEIS_SAAV1", "TrackList");
   RECT listClient;
   GetClientRect(list, &listClient);
   const HWND caption = GetDlgItem(main, IDC_NOW_PLAYING);
