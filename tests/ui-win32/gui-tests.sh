@@ -397,8 +397,9 @@ echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 # the session starts afresh, so that its desktop and the program have the same one.
 for dpi in 120 144 192; do
   step "layout at $dpi dpi"
-  # Each start opens as designed, with nothing remembered of the one before.
-  rm -f "$names"
+  # Each start opens where and as designed: the player's remembered section goes, the stems
+  # view's stays.
+  [ -f "$names" ] && sed -i '/^\[Player\]/,/^\[/{/^\[Player\]/d;/^\[/!d}' "$names"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   wine "$exe" "$@" >"$out/orvalis-$dpi.log" 2>&1 &
