@@ -154,7 +154,7 @@ struct ComApartment {
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (ForModelessBox(message))
+    if (ForModelessBox(message) || form.TranslateKeys(message))
       continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

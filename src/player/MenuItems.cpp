@@ -6,7 +6,7 @@ namespace {
 
 constexpr MenuItem kMainMenu[] = {
     {miExport, "&File", "&Export..."},
-    {miQuit, "&File", "&Quit", false, true},
+    {miQuit, "&File", "&Quit", false, true, 'Q'},
     {miAutoAdvance, "&Options", "&Auto advance", true},
     {miShowStems, "&Options", "Show &stems", true},
     {miNewPerformance, "&Options", "A new &performance at each start", true},

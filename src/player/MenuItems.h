@@ -26,6 +26,7 @@ struct MenuItem {
   const char* text; // with & before the letter that chooses it
   bool checkable = false;
   bool separatorBefore = false;
+  char ctrlKey = 0; // with Ctrl, the key that chooses it anywhere in the main window
 };
 
 // The main window's menu bar, menu after menu.

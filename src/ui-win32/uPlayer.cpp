@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "player/MenuItems.h"
 #include "player/Player.h"
@@ -148,6 +150,8 @@ TPlayerForm::~TPlayerForm() {
   timer_.reset();
   if (IsWindow(window_))
     DestroyWindow(window_);
+  if (Accelerators != nullptr)
+    DestroyAcceleratorTable(Accelerators);
   for (HBITMAP glyph : glyphs_)
     if (glyph != nullptr)
       DeleteObject(glyph);
@@ -183,6 +187,7 @@ void TPlayerForm::BuildControls() {
 
   // The menus from the one list both windows build theirs from.
   MainMenu = CreateMenu();
+  std::vector<ACCEL> keys;
   HMENU menu = nullptr;
   const char* title = nullptr;
   for (const MenuItem& item : MainMenuItems()) {
@@ -193,9 +198,16 @@ void TPlayerForm::BuildControls() {
     }
     if (item.separatorBefore)
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    std::string text = item.text;
+    if (item.ctrlKey != 0) {
+      text += std::string("\tCtrl+") + item.ctrlKey;
+      keys.push_back({FCONTROL | FVIRTKEY, static_cast<WORD>(item.ctrlKey),
+                      static_cast<WORD>(kMenuCommands[item.id])});
+    }
     AppendMenuW(menu, MF_STRING | (item.checkable ? MF_UNCHECKED : 0u),
-                static_cast<UINT_PTR>(kMenuCommands[item.id]), Widen(item.text).c_str());
+                static_cast<UINT_PTR>(kMenuCommands[item.id]), Widen(text).c_str());
   }
+  Accelerators = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
 void TPlayerForm::WireEvents() {

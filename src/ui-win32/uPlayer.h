@@ -55,6 +55,11 @@ public:
   TPlayerForm& operator=(const TPlayerForm&) = delete;
 
   HWND Handle() const { return window_; }
+  // A menu item's Ctrl key (Ctrl+Q) pressed while this window is the active one: runs the
+  // item and says so, so that the message loop passes the key on no further.
+  bool TranslateKeys(MSG& message) const {
+    return GetActiveWindow() == window_ && TranslateAcceleratorW(window_, Accelerators, &message);
+  }
 
   // Checks Options > "A new performance at each start" as the settings say.
   void ShowNewPerformance(bool on);
@@ -134,6 +139,7 @@ private:
   HWND volumeTip_ = nullptr; // the volume bar's, which says the volume
   AccessibleNames accessibleNames_;
   HMENU MainMenu = nullptr;
+  HACCEL Accelerators = nullptr; // the menu items' Ctrl keys
   int dpi_ = 96;
   HFONT font_ = nullptr;
   HBITMAP glyphs_[3] = {};

@@ -217,8 +217,9 @@ void TPlayerForm::BuildControls() {
       menu->addSeparator();
     *named[item.id] = menu->addAction(item.text);
     (*named[item.id])->setCheckable(item.checkable);
+    if (item.ctrlKey != 0) // the menu shows it
+      (*named[item.id])->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(item.ctrlKey)));
   }
-  QuitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // the menu shows it
   StemsView = new StemsWindow(this, [this] { return TakeStemsSnapshot(engine_, player_); });
   TrackMenu = new QMenu(this);
   for (const MenuItem& item : TrackMenuItems())

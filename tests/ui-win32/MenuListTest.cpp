@@ -18,14 +18,16 @@
 namespace orvalis::testing {
 namespace {
 
-// Each item as "menu/text", a separator before one as "-". (A Win32 menu item is not marked
-// checkable until it is checked.)
+// Each item as "menu/text", with its Ctrl key after a tab as a Win32 menu shows it, a
+// separator before one as "-". (A Win32 menu item is not marked checkable until it is
+// checked.)
 std::vector<std::string> Listed(std::span<const MenuItem> items) {
   std::vector<std::string> lines;
   for (const MenuItem& item : items) {
     if (item.separatorBefore)
       lines.push_back("-");
-    lines.push_back(std::string(item.menu) + "/" + item.text);
+    lines.push_back(std::string(item.menu) + "/" + item.text +
+                    (item.ctrlKey != 0 ? std::string("\tCtrl+") + item.ctrlKey : ""));
   }
   return lines;
 }

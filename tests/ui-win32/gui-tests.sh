@@ -380,7 +380,10 @@ check driver move 320 210
 check driver endsession
 check grep -q '^Left=320' "$names"
 check grep -q '^Volume=0' "$names"
-check driver close
+# Ctrl+Q quits as File > Quit does.
+window=$(xdotool search --name '^Orvalis$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+key ctrl+q
 check ended
 step "the title says when no sound device plays"
 # SDL finds no driver of that name, so the silent output stands in from the start.
