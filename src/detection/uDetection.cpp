@@ -111,7 +111,7 @@ std::string DemoFolder(const Environment& env) {
   const std::string settings = LocalSettingsPath(env);
   if (settings.empty())
     return {};
-  return Utf8FromPath(PathFromUtf8(settings).parent_path() / "demo");
+  return Utf8FromPath(PathFromUtf8(settings).parent_path() / PathFromUtf8("demo"));
 }
 
 std::optional<DataLocation> DemoDataLocation(const DetectionContext& context) {
