@@ -60,6 +60,31 @@ void SetPlace(IniFile& file, const char* section, const std::optional<WindowPlac
   file.Set(section, "Height", std::to_string(place->height));
 }
 
+// One on/off setting of the names file: a missing or unreadable file reads as off.
+bool LoadSwitch(const std::string& path, const char* section, const char* key) {
+  IniFile file(path);
+  (void)file.Load();
+  return GetFlag(file, section, key);
+}
+
+// Writes one on/off setting over the file as it is; an unreadable file makes Save fail,
+// never overwrites it.
+Status SaveSwitch(const std::string& path, const char* section, const char* key, bool on) {
+  IniFile file(path);
+  (void)file.Load();
+  file.Set(section, key, on ? "1" : "0");
+  return file.Save();
+}
+
+// The same, into the user's names file; `what` names the setting when there is no folder.
+Status SaveSwitch(const Environment& env, const char* section, const char* key, bool on,
+                  const std::string& what) {
+  const std::string path = LocalSettingsPath(env);
+  if (path.empty())
+    return Failure{"no folder for " + what + ": " + MissingFolderReason(env, "XDG_DATA_HOME")};
+  return SaveSwitch(path, section, key, on);
+}
+
 } // namespace
 
 ViewState LoadViewState(const std::string& path) {
@@ -122,45 +147,27 @@ bool ReachableOnScreens(const WindowPlace& place, const std::vector<WindowPlace>
 }
 
 bool LoadNewPerformance(const std::string& path) {
-  IniFile file(path);
-  (void)file.Load(); // a missing or unreadable file reads as empty: the option off
-  return GetFlag(file, kPlayerSection, kNewPerformanceKey);
+  return LoadSwitch(path, kPlayerSection, kNewPerformanceKey);
 }
 
 Status SaveNewPerformance(const std::string& path, bool on) {
-  IniFile file(path);
-  (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
-  file.Set(kPlayerSection, kNewPerformanceKey, on ? "1" : "0");
-  return file.Save();
+  return SaveSwitch(path, kPlayerSection, kNewPerformanceKey, on);
 }
 
 Status SaveNewPerformance(const Environment& env, bool on) {
-  const std::string path = LocalSettingsPath(env);
-  if (path.empty())
-    return Failure{"no folder for the performance setting: " +
-                   MissingFolderReason(env, "XDG_DATA_HOME")};
-  return SaveNewPerformance(path, on);
+  return SaveSwitch(env, kPlayerSection, kNewPerformanceKey, on, "the performance setting");
 }
 
 bool LoadShowStems(const std::string& path) {
-  IniFile file(path);
-  (void)file.Load(); // a missing or unreadable file reads as empty: the view hidden
-  return GetFlag(file, kStemsSection, kShownKey);
+  return LoadSwitch(path, kStemsSection, kShownKey);
 }
 
 Status SaveShowStems(const std::string& path, bool shown) {
-  IniFile file(path);
-  (void)file.Load(); // an unreadable file makes Save fail, never overwrites it
-  file.Set(kStemsSection, kShownKey, shown ? "1" : "0");
-  return file.Save();
+  return SaveSwitch(path, kStemsSection, kShownKey, shown);
 }
 
 Status SaveShowStems(const Environment& env, bool shown) {
-  const std::string path = LocalSettingsPath(env);
-  if (path.empty())
-    return Failure{"no folder for the stems view's setting: " +
-                   MissingFolderReason(env, "XDG_DATA_HOME")};
-  return SaveShowStems(path, shown);
+  return SaveSwitch(env, kStemsSection, kShownKey, shown, "the stems view's setting");
 }
 
 } // namespace orvalis
