@@ -24,18 +24,9 @@ constexpr Placement kStemsPlacements[] = {
     {IDC_STEMS_STAGE, 8, 24, 488, 16, true, false},
     {IDC_STEMS_LANES, 8, 44, 488, 268, true, true},
 };
-constexpr int kStemsGap = 8; // between the owner's frame and this one's
+constexpr const char* kStemsViewName = "the stems view"; // in errors
+constexpr int kStemsGap = 8;                             // between the owner's frame and this one's
 constexpr int kStemsColumnWidths[scColumns] = {125, 75, 40, 70, 55, 80, 40};
-
-HWND MakeChild(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD style, DWORD extended,
-               int id) {
-  HWND control =
-      CreateWindowExW(extended, kind, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (control == nullptr)
-    throw std::runtime_error("A control of the stems view cannot be created.");
-  return control;
-}
 
 void SetText(HWND control, std::string& shown, const std::string& text) {
   if (text == shown)
@@ -55,11 +46,14 @@ StemsWindow::StemsWindow(HINSTANCE instance, HWND owner, std::function<StemsSnap
                             owner, nullptr, instance, this);
   if (window_ == nullptr)
     throw std::runtime_error("The stems view cannot be created.");
-  track_ = MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_TRACK);
-  stage_ = MakeChild(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_STAGE);
-  lanes_ = MakeChild(window_, instance, WC_LISTVIEWW,
-                     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
-                     WS_EX_CLIENTEDGE, IDC_STEMS_LANES);
+  track_ = MakeControl(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_TRACK,
+                       kStemsViewName);
+  stage_ = MakeControl(window_, instance, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, IDC_STEMS_STAGE,
+                       kStemsViewName);
+  lanes_ =
+      MakeControl(window_, instance, WC_LISTVIEWW,
+                  WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                  WS_EX_CLIENTEDGE, IDC_STEMS_LANES, kStemsViewName);
   ListView_SetExtendedListViewStyle(lanes_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int column = 0; column < scColumns; ++column) {
     std::wstring title = Widen(StemsColumnTitle(column));

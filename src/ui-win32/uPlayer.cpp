@@ -86,15 +86,7 @@ void DrawGlyph(HDC dc, HBITMAP glyph, int x, int y, int width, int height, int c
   DeleteDC(memory);
 }
 
-HWND MakeControl(HWND parent, HINSTANCE instance, const wchar_t* kind, DWORD style, DWORD extended,
-                 int id) {
-  HWND control =
-      CreateWindowExW(extended, kind, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (control == nullptr)
-    throw std::runtime_error("A control of the main window cannot be created.");
-  return control;
-}
+constexpr const char* kMainWindowName = "the main window"; // in errors
 
 // The keyboard's media keys, as the window's commands (WM_APPCOMMAND, when it has the focus)
 // and as hot keys of the whole session (WM_HOTKEY, when another window has it): what they do
@@ -164,9 +156,12 @@ TPlayerForm::~TPlayerForm() {
 
 void TPlayerForm::BuildControls() {
   constexpr DWORD kToolButton = BS_OWNERDRAW;
-  PlayButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PLAY_BUTTON);
-  PauseButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PAUSE_BUTTON);
-  StopButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_STOP_BUTTON);
+  PlayButton =
+      MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PLAY_BUTTON, kMainWindowName);
+  PauseButton = MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_PAUSE_BUTTON,
+                            kMainWindowName);
+  StopButton =
+      MakeControl(window_, instance_, WC_BUTTONW, kToolButton, 0, IDC_STOP_BUTTON, kMainWindowName);
   // A button's text is what screen readers say for it; an owner-drawn one never shows it.
   SetWindowTextW(PlayButton, L"Play");
   SetWindowTextW(PauseButton, L"Pause");
@@ -174,11 +169,12 @@ void TPlayerForm::BuildControls() {
   TrackList =
       MakeControl(window_, instance_, WC_LISTBOXW,
                   WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
-                  WS_EX_CLIENTEDGE, IDC_TRACK_LIST);
+                  WS_EX_CLIENTEDGE, IDC_TRACK_LIST, kMainWindowName);
   NowPlayingLabel = MakeControl(window_, instance_, WC_EDITW, ES_READONLY | ES_AUTOHSCROLL,
-                                WS_EX_CLIENTEDGE, IDC_NOW_PLAYING);
+                                WS_EX_CLIENTEDGE, IDC_NOW_PLAYING, kMainWindowName);
   VolumeBar = MakeControl(window_, instance_, TRACKBAR_CLASSW,
-                          WS_TABSTOP | TBS_HORZ | TBS_NOTICKS | TBS_BOTH, 0, IDC_VOLUME_BAR);
+                          WS_TABSTOP | TBS_HORZ | TBS_NOTICKS | TBS_BOTH, 0, IDC_VOLUME_BAR,
+                          kMainWindowName);
   accessibleNames_.Name(VolumeBar, L"Volume"); // a track bar has no text of its own
   for (HWND* tip : {&hint_, &volumeTip_})
     *tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
