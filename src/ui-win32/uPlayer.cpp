@@ -88,6 +88,16 @@ void DrawGlyph(HDC dc, HBITMAP glyph, int x, int y, int width, int height, int c
 
 constexpr const char* kMainWindowName = "the main window"; // in errors
 
+// The text `tip` shows for `control`, a tool that `owner` added to it.
+void SetTipText(HWND tip, HWND owner, HWND control, const std::wstring& text) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 // The keyboard's media keys, as the window's commands (WM_APPCOMMAND, when it has the focus)
 // and as hot keys of the whole session (WM_HOTKEY, when another window has it): what they do
 // on every desktop. Play and Pause on their own keys have no hot key.
@@ -760,13 +770,7 @@ LRESULT TPlayerForm::OnListMessage(UINT message, WPARAM w, LPARAM l) {
     if (auto hint = names_.MouseMove(RowAt(l))) {
       SendMessageW(hint_, TTM_POP, 0, 0);
       if (!hint->empty()) {
-        const std::wstring text = Widen(*hint);
-        TOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = window_;
-        tool.uId = reinterpret_cast<UINT_PTR>(TrackList);
-        tool.lpszText = const_cast<wchar_t*>(text.c_str());
-        SendMessageW(hint_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        SetTipText(hint_, window_, TrackList, Widen(*hint));
       }
       SendMessageW(hint_, TTM_ACTIVATE, !hint->empty(), 0);
     }
@@ -784,13 +788,8 @@ void TPlayerForm::VolumeMoved() {
     return;
   lastVolume_ = position;
   player_.VolumeBarChange(position);
-  const std::wstring text = L"Volume " + std::to_wstring((position + 50) / 100) + L"%";
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = window_;
-  tool.uId = reinterpret_cast<UINT_PTR>(VolumeBar);
-  tool.lpszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(volumeTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  SetTipText(volumeTip_, window_, VolumeBar,
+             L"Volume " + std::to_wstring((position + 50) / 100) + L"%");
 }
 
 // Moves the volume bar by a number of steps (negative: down), as its own keys do.
