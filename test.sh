@@ -69,8 +69,8 @@ failed=()
 skipped=()
 started=$SECONDS
 
-# run NAME [NEEDS] TITLE...: runs stage_NAME in a shell of its own that stops at the first
-# command that fails; skipped when the stage NEEDS did not pass.
+# run NAME NEEDS TITLE...: runs stage_NAME in a shell of its own that stops at the first
+# command that fails; skipped when the stage NEEDS (empty: none) did not pass.
 run() {
   local name=$1 needs=$2 at=$SECONDS status
   shift 2

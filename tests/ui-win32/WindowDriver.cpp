@@ -67,15 +67,14 @@
 #include <thread>
 #include <vector>
 
+#include "Patience.h"
 #include "ui-win32/ResourceIds.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// How long a wait for the window to show a state or a box goes on before it counts as
-// stuck: far beyond what any machine, however busy, needs, so only a fault reaches it.
-constexpr auto kPatience = 120s;
+using orvalis::testing::kPatience;
 
 std::string Narrow(const std::wstring& text) {
   if (text.empty())
