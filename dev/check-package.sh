@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it as a distribution would: the
 # desktop entry and metainfo validate, lintian finds no error, and the programs run from a
-# scratch root the package was unpacked into.
+# scratch root the package was unpacked into, where orvalis also meets a computer without
+# the game (tests/package/NoGameStart.sh).
 set -euo pipefail
 tree=${1:-build/release}
 cd "$(dirname "$0")/.."
@@ -39,4 +40,5 @@ if dpkg-deb -c "$deb" | grep -Eq '_tests$|bench'; then
   echo "check-package: test or benchmark binaries in the package" >&2
   exit 1
 fi
+tests/package/NoGameStart.sh "$root"
 echo "package: $(basename "$deb") ok"
