@@ -1,5 +1,5 @@
 // orvalis-demo-data: every stem the scripts can ask for is there, short in the short set,
-// and the same seed writes the same files.
+// the same seed writes the same files, and a failed run leaves no folder that looks whole.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,19 @@ TEST(DemoData, TheSameSeedWritesTheSameFiles) {
   ASSERT_EQ(files, FilesBelow(E2E_DEMO_DIR));
   for (const fs::path& file : files)
     EXPECT_TRUE(ReadBytes(dir / file) == ReadBytes(fs::path(E2E_DEMO_DIR) / file)) << file;
+}
+
+// A run that fails part-way (here a folder stands where one stem's file is written) leaves
+// none of the files by which the folder would be taken for a game's.
+TEST(DemoData, AFailedRunLeavesNoFolderThatPassesForAGame) {
+  const fs::path dir = ScratchFolder();
+  for (const char* extension : {"", ".mp3", ".wav"})
+    fs::create_directories(dir / ("M3DATA/MA_M/MA_M2_pad" + std::string(extension) + ".part"));
+  const ToolResult run = RunTool(ORVALIS_DEMO_DATA, {dir.string(), "--short"}, dir);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("MA_M2_pad"), std::string::npos) << run.err;
+  for (const char* probe : {"RSRC.m3r", "COMM/COMM_SqueeChirp.wav", "COMM/COMM_BadClick.wav"})
+    EXPECT_FALSE(fs::exists(dir / "M3DATA" / probe)) << probe;
 }
 
 TEST(DemoData, BadArgumentsGiveStatusTwo) {

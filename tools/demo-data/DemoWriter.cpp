@@ -89,24 +89,6 @@ Status WriteDemoData(const std::string& dir, const std::vector<StemRequest>& ste
       return made;
     jobs.emplace_back(recipe, JoinPath(folder, stem.name + recipe.extension));
   }
-  // The files by which the game's folder is recognised: two short chirps and a marker.
-  for (const char* name : {"COMM_SqueeChirp", "COMM_BadClick"}) {
-    Recipe chirp = Plan(name, false, seed, true);
-    chirp.wav = true;
-    jobs.emplace_back(chirp, JoinPath(data, "COMM/" + std::string(name) + ".wav"));
-  }
-  if (Status written =
-          WriteText(JoinPath(data, "RSRC.m3r"), "Orvalis demo data: no game resources.\n");
-      !written)
-    return written;
-  if (Status written =
-          WriteText(JoinPath(data, "README.txt"),
-                    "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
-                    "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
-                    "comes from the game.\n");
-      !written)
-    return written;
-
   // Longest first, so the cores finish together.
   std::sort(jobs.begin(), jobs.end(),
             [](const auto& a, const auto& b) { return a.first.seconds > b.first.seconds; });
@@ -131,7 +113,23 @@ Status WriteDemoData(const std::string& dir, const std::vector<StemRequest>& ste
     t.join();
   if (!failure.empty())
     return Failure{failure};
-  return {};
+  // Last the files by which a game's folder is recognised, two short chirps and a marker, so
+  // that a run cut short leaves a folder that is never taken for a whole one.
+  for (const char* name : {"COMM_SqueeChirp", "COMM_BadClick"}) {
+    Recipe chirp = Plan(name, false, seed, true);
+    chirp.wav = true;
+    if (Status written = WriteStem(chirp, JoinPath(data, "COMM/" + std::string(name) + ".wav"));
+        !written)
+      return written;
+  }
+  if (Status written =
+          WriteText(JoinPath(data, "README.txt"),
+                    "Demo material made by orvalis-demo-data: synthesised sounds with the stem\n"
+                    "names Orvalis plays, so that it can be tried without the game. Nothing here\n"
+                    "comes from the game.\n");
+      !written)
+    return written;
+  return WriteText(JoinPath(data, "RSRC.m3r"), "Orvalis demo data: no game resources.\n");
 }
 
 } // namespace orvalis::demo
