@@ -56,7 +56,7 @@ stage_windows() {
   # The zip and the installer, which is installed, started and uninstalled under Wine.
   cmake --build --preset windows --target windows-installer >/dev/null
   tests/ui-win32/installer-test.sh build/windows/orvalis-windows-*-setup.exe \
-    build/windows/tests/ui-win32/installer
+    build/windows/tests/ui-win32/installer build/windows/tests/ui-win32/orvalis-window-driver.exe
 }
 
 stage_fuzz() {

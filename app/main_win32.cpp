@@ -107,8 +107,9 @@ struct ComApartment {
   // A start that ends above has started nothing.
   const ComApartment com;
   ShellFolderDialog dialog;
-  const std::optional<DataLocation> location = FindDataFolder(
-      start.given, context, [&] { return dialog.Pick(); }, Message);
+  std::optional<DataLocation> location = FindDataFolder(start.given, context);
+  if (!location)
+    location = AskForDataFolder(instance, context, dialog, Message);
   if (!location) {
     Message(kDataRequiredMessage);
     return 1;

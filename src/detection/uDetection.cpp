@@ -91,20 +91,14 @@ BrowseForDataFolder(const std::function<std::optional<std::string>()>& pick,
   }
 }
 
-std::optional<DataLocation>
-FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext& context,
-               const std::function<std::optional<std::string>()>& pick,
-               const std::function<void(const std::string& message)>& refused) {
+std::optional<DataLocation> FindDataFolder(const std::optional<DataLocation>& given,
+                                           const DetectionContext& context) {
   if (given)
     return given;
   const DataLocation found = DetectDataFolder(context);
   if (found.DataFound != 0)
     return found;
-  if (std::optional<DataLocation> demo = DemoDataLocation(context))
-    return demo;
-  if (!pick)
-    return std::nullopt;
-  return BrowseForDataFolder(pick, refused);
+  return DemoDataLocation(context);
 }
 
 std::string DemoFolder(const Environment& env) {

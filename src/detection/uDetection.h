@@ -16,6 +16,15 @@ namespace orvalis {
 
 inline constexpr const char* kDataRequiredMessage = "Myst III is required to use this application";
 inline constexpr const char* kBrowseTitle = "Please select the Myst III: Exile folder";
+// The box that comes when no game is found, and what it says when the demo stems it offers
+// cannot be made (followed by why).
+inline constexpr const char* kNoGameText = "No Myst III: Exile was found on this computer.";
+inline constexpr const char* kNoGameDetail =
+    "Choose the game's folder, or make synthetic demo stems and play those: sounds made up "
+    "for each stem of the tracks, not the game's music. A game installed later is still "
+    "found first.";
+inline constexpr const char* kDemoFailedMessage = "The demo stems cannot be made: ";
+inline constexpr const char* kNoDemoFolderReason = "there is no folder for them";
 
 // The outcome of the search for the game's data folder.
 struct DataLocation {
@@ -101,13 +110,11 @@ std::string DemoFolder(const Environment& env);
 
 // The data folder of a run: `given` when the command line named one (checked by
 // ValidateDataFolderArgument), else the search's (DetectDataFolder), else the demo stems
-// once made (DemoDataLocation), so that any game found wins over them; else, when `pick` is
-// set, the folder the user picks (BrowseForDataFolder, with `refused`). Nothing when none
-// is found: the caller then offers the demo stems or says kDataRequiredMessage and ends.
-[[nodiscard]] std::optional<DataLocation>
-FindDataFolder(const std::optional<DataLocation>& given, const DetectionContext& context,
-               const std::function<std::optional<std::string>()>& pick = {},
-               const std::function<void(const std::string& message)>& refused = {});
+// once made (DemoDataLocation), so that any game found wins over them. Nothing when none is
+// found: the caller then offers the folder dialog and the demo stems, or says
+// kDataRequiredMessage and ends.
+[[nodiscard]] std::optional<DataLocation> FindDataFolder(const std::optional<DataLocation>& given,
+                                                         const DetectionContext& context);
 
 // Writes the data folder as key "source" of section "config" of ConfigFilePath, keeping
 // the rest of the file. Writes nothing for a location that was not found or is not to be

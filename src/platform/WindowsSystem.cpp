@@ -78,4 +78,26 @@ bool IsCdRomDrive(char letter) {
   return GetDriveTypeW(root) == DRIVE_CDROM;
 }
 
+std::wstring CommandLineOf(const std::vector<std::wstring>& words) {
+  std::wstring line;
+  for (const std::wstring& word : words) {
+    if (!line.empty())
+      line += L' ';
+    line += L'"';
+    size_t backslashes = 0;
+    for (const wchar_t c : word) {
+      if (c == L'\\') {
+        ++backslashes;
+        continue;
+      }
+      line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+      backslashes = 0;
+      line += c;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+  }
+  return line;
+}
+
 } // namespace orvalis

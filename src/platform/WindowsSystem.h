@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What detection asks of Windows itself; built on Windows only.
 namespace orvalis {
@@ -29,6 +30,11 @@ public:
 private:
   unsigned previous_;
 };
+
+// The command line that the C runtime splits back into exactly `words` (the program's name
+// first): each word in quotes, a quote in it and the backslashes before one escaped, and the
+// backslashes before the closing quote doubled.
+std::wstring CommandLineOf(const std::vector<std::wstring>& words);
 
 // The letters of the logical drives (bit 0 A, bit 25 Z).
 uint32_t LogicalDriveMask();

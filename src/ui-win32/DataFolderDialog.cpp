@@ -5,6 +5,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "ui-win32/DemoStems.h"
+#include "ui-win32/ErrorBox.h"
+#include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
 
 namespace orvalis {
@@ -51,7 +54,50 @@ int CALLBACK OnBrowse(HWND dialog, UINT message, LPARAM detail, LPARAM startAt) 
   return 0;
 }
 
+// The box that says no game was found: it ends with the id of the button pressed.
+INT_PTR CALLBACK NoGameProc(HWND box, UINT message, WPARAM w, LPARAM) {
+  return Guarded<INT_PTR>(box, FALSE, [&]() -> INT_PTR {
+    switch (message) {
+    case WM_INITDIALOG:
+      SendDlgItemMessageW(box, IDC_NOGAME_ICON, STM_SETICON,
+                          reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_INFORMATION)), 0);
+      SetDlgItemTextW(box, IDC_NOGAME_TEXT, Widen(kNoGameText).c_str());
+      SetDlgItemTextW(box, IDC_NOGAME_DETAIL, Widen(kNoGameDetail).c_str());
+      return TRUE; // the focus goes to the default button
+    case WM_COMMAND:
+      switch (LOWORD(w)) {
+      case IDC_NOGAME_CHOOSE:
+      case IDC_NOGAME_DEMO:
+      case IDCANCEL:
+        EndDialog(box, LOWORD(w));
+        return TRUE;
+      default:
+        return FALSE;
+      }
+    default:
+      return FALSE;
+    }
+  });
+}
+
 } // namespace
+
+std::optional<DataLocation>
+AskForDataFolder(HINSTANCE instance, const DetectionContext& context, ShellFolderDialog& dialog,
+                 const std::function<void(const std::string& message)>& refused) {
+  const INT_PTR pressed = DialogBoxParamW(instance, L"NOGAMEBOX", nullptr, NoGameProc, 0);
+  if (pressed == IDC_NOGAME_CHOOSE)
+    return BrowseForDataFolder([&] { return dialog.Pick(); }, refused);
+  if (pressed != IDC_NOGAME_DEMO)
+    return std::nullopt;
+  const std::string folder = DemoFolder(context.Env);
+  const std::string failure = folder.empty() ? kNoDemoFolderReason : MakeDemoStems(folder);
+  if (!failure.empty()) {
+    Tell(nullptr, Widen(kDemoFailedMessage + failure));
+    return std::nullopt;
+  }
+  return DemoDataLocation(context);
+}
 
 std::optional<std::string> ShellFolderDialog::Pick() {
   // The new dialog style needs the apartment model on this thread.

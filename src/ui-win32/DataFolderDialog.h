@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <windows.h>
 
 #include "detection/uDetection.h"
 
@@ -20,5 +23,13 @@ public:
 private:
   std::string last_; // the folder Pick last gave
 };
+
+// When the search finds no game: a box says so and offers the folder dialog (asked again
+// until a folder passes, as BrowseForDataFolder does, with `refused` telling why) or the
+// synthetic demo stems, made into DemoFolder and played. Nothing when the user cancels, or
+// when the stems cannot be made (a box says why).
+[[nodiscard]] std::optional<DataLocation>
+AskForDataFolder(HINSTANCE instance, const DetectionContext& context, ShellFolderDialog& dialog,
+                 const std::function<void(const std::string& message)>& refused);
 
 } // namespace orvalis

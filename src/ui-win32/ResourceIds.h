@@ -76,6 +76,13 @@
 #define IDC_INPUT_PROMPT 3101
 #define IDC_INPUT_TEXT 3102
 
+// The box that comes when no game is found.
+#define IDC_NOGAME_ICON 3301
+#define IDC_NOGAME_TEXT 3302
+#define IDC_NOGAME_DETAIL 3303
+#define IDC_NOGAME_CHOOSE 3304
+#define IDC_NOGAME_DEMO 3305
+
 // The window classes, and the messages the main window takes from other threads and the test
 // driver.
 #define ORVALIS_WINDOW_CLASS L"TPlayerForm"

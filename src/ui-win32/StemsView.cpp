@@ -9,6 +9,7 @@
 #include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
 #include "ui-win32/WindowClass.h"
+#include "ui-win32/WindowPlaces.h"
 
 namespace orvalis {
 
@@ -19,6 +20,7 @@ namespace {
 constexpr SIZE kStemsDesigned{504, 320};
 constexpr DWORD kStemsStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kStemsExtendedStyle = WS_EX_TOOLWINDOW;
+constexpr WindowFrame kStemsFrame{kStemsStyle, kStemsExtendedStyle, false};
 constexpr Placement kStemsPlacements[] = {
     {IDC_STEMS_TRACK, 8, 8, 488, 16, true, false},
     {IDC_STEMS_STAGE, 8, 24, 488, 16, true, false},
@@ -141,6 +143,17 @@ void StemsWindow::Show(bool shown) {
   }
   ShowWindow(window_, SW_SHOWNOACTIVATE);
   Refresh();
+}
+
+void StemsWindow::RestorePlace(const std::optional<WindowPlace>& place) {
+  if (orvalis::RestorePlace(window_, place, kStemsFrame, dpi_))
+    placed_ = true;
+}
+
+std::optional<WindowPlace> StemsWindow::Place() const {
+  if (!placed_)
+    return std::nullopt;
+  return PlaceOf(window_, kStemsFrame, dpi_);
 }
 
 bool StemsWindow::Watching() const {

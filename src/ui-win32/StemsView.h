@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "player/StemsSnapshot.h"
+#include "player/ViewSettings.h"
 #include "ui-win32/AccessibleNames.h"
 
 namespace orvalis {
@@ -34,8 +36,12 @@ public:
   void FrameShown();
   // True while the view takes snapshots.
   bool Watching() const;
-  // Shows the view (beside its owner the first time) or hides it.
+  // Shows the view (beside its owner the first time, unless it has a place) or hides it.
   void Show(bool shown);
+  // Puts the view where a run before left it, when a monitor shows its title there.
+  void RestorePlace(const std::optional<WindowPlace>& place);
+  // Where the view is, once it has been shown or put somewhere; else nothing.
+  std::optional<WindowPlace> Place() const;
 
   // Called when the user closes the window by its own close box.
   std::function<void()> onClosed;

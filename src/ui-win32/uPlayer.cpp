@@ -24,6 +24,7 @@
 #include "ui-win32/ThumbBar.h"
 #include "ui-win32/WideText.h"
 #include "ui-win32/WindowClass.h"
+#include "ui-win32/WindowPlaces.h"
 
 namespace orvalis {
 
@@ -562,62 +563,20 @@ void TPlayerForm::FormClose() {
   DestroyWindow(window_);
 }
 
-namespace {
-
-// The usable areas of the monitors there are now.
-std::vector<WindowPlace> Screens() {
-  std::vector<WindowPlace> screens;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoW(monitor, &info) != FALSE) {
-          const RECT& r = info.rcWork;
-          reinterpret_cast<std::vector<WindowPlace>*>(list)->push_back(
-              {r.left, r.top, r.right - r.left, r.bottom - r.top});
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&screens));
-  return screens;
-}
-
-} // namespace
-
-// The place of the window's normal state, also while it is minimised or maximised: its
-// frame's position on the desktop, and its client size at 96 dpi, so that a size taken on
-// one monitor fits another of another dpi.
 void TPlayerForm::RestoreView(const ViewState& view) {
   view_ = view;
-  if (!view.window || !ReachableOnScreens(*view.window, Screens()))
-    return;
-  const WindowPlace& place = *view.window;
-  // The frame around a client area of nothing: what the frame adds to the client.
-  const SIZE margins = FrameSize(SIZE{0, 0}, kStyle, 0, true, dpi_);
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(window_, &placement);
-  placement.rcNormalPosition =
-      RECT{place.x, place.y, place.x + Scaled(place.width, dpi_) + margins.cx,
-           place.y + Scaled(place.height, dpi_) + margins.cy};
-  placement.showCmd = IsWindowVisible(window_) != FALSE ? SW_SHOWNORMAL : SW_HIDE;
-  SetWindowPlacement(window_, &placement);
+  RestorePlace(window_, view.window, WindowFrame{kStyle, 0, true}, dpi_);
+  stems_->RestorePlace(view.stemsWindow);
 }
 
 ViewState TPlayerForm::TakeView() const {
   ViewState view = view_;
   TakeViewState(player_, view);
   view.stemsShown = (GetMenuState(MainMenu, IDM_SHOW_STEMS, MF_BYCOMMAND) & MF_CHECKED) != 0;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (GetWindowPlacement(window_, &placement) != FALSE) {
-    const SIZE margins = FrameSize(SIZE{0, 0}, kStyle, 0, true, dpi_);
-    const RECT& r = placement.rcNormalPosition;
-    view.window =
-        WindowPlace{r.left, r.top, MulDiv(r.right - r.left - margins.cx, kDesignDpi, dpi_),
-                    MulDiv(r.bottom - r.top - margins.cy, kDesignDpi, dpi_)};
-  }
+  if (std::optional<WindowPlace> place = PlaceOf(window_, WindowFrame{kStyle, 0, true}, dpi_))
+    view.window = place;
+  if (std::optional<WindowPlace> place = stems_->Place())
+    view.stemsWindow = place;
   return view;
 }
 

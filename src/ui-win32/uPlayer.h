@@ -72,11 +72,11 @@ public:
   StemsWindow& StemsView() { return *stems_; }
   // Shows the player's state in the controls: the names, then the transport.
   void Refresh();
-  // Puts the window where `view` remembers it, only where a monitor shows its title;
-  // before the window is first shown.
+  // Puts the window and the stems view where `view` remembers them, only where a monitor
+  // shows their titles; before the window is first shown.
   void RestoreView(const ViewState& view);
-  // The view state now: the player's, this window's place and whether the stems view is
-  // shown.
+  // The view state now: the player's, this window's place, whether the stems view is shown
+  // and its place once it has one.
   ViewState TakeView() const;
 
 private:

@@ -10,12 +10,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* kNoGameText = "No Myst III: Exile was found on this computer.";
-constexpr const char* kNoGameDetail =
-    "Choose the game's folder, or make synthetic demo stems and play those: sounds made up "
-    "for each stem of the tracks, not the game's music. A game installed later is still "
-    "found first.";
-
 // Runs the demo tool into `folder`, the pointer busy meanwhile (a few seconds); why it
 // failed, empty when it did not.
 QString MakeDemoStems(const QString& demoTool, const QString& folder) {
@@ -56,9 +50,9 @@ AskForDataFolder(const DetectionContext& context, const QString& demoTool,
     return std::nullopt;
   const QString folder = QString::fromStdString(DemoFolder(context.Env));
   const QString failure =
-      folder.isEmpty() ? QString("there is no folder for them") : MakeDemoStems(demoTool, folder);
+      folder.isEmpty() ? QString(kNoDemoFolderReason) : MakeDemoStems(demoTool, folder);
   if (!failure.isEmpty()) {
-    QMessageBox::warning(nullptr, "Orvalis", "The demo stems cannot be made: " + failure);
+    QMessageBox::warning(nullptr, "Orvalis", kDemoFailedMessage + failure);
     return std::nullopt;
   }
   return DemoDataLocation(context);

@@ -288,29 +288,23 @@ TEST(DataFolderArgument, NamesAFolderThatFails) {
 }
 
 // The run's data folder: a given one before the search, the search's before the demo stems
-// made before, those before the dialog, the dialog only when nothing is found; nothing when
-// it is cancelled or not offered.
-TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
+// made before; nothing when none of them is there.
+TEST(FindDataFolder, TakesTheGivenThenTheFoundThenTheDemoFolder) {
   // Where ./run.sh makes the demo stems for HOME=/home/user; never saved as the game's.
   constexpr const char* kDemo = "/home/user/.local/share/Thandry/Orvalis/demo/M3DATA/";
-  enum Dialog { kNone, kCancelled, kPicks };
   struct Row {
     const char* name;
     bool given;
     bool onDisc;
-    bool demo; // the demo stems made before
-    Dialog dialog;
+    bool demo;            // the demo stems made before
     const char* expected; // empty: nothing
-    int picks;            // times the dialog was shown
   };
   const Row rows[] = {
-      {"GivenBeforeSearch", true, true, true, kPicks, "/games/Given/M3DATA/", 0},
-      {"FoundBeforeDialog", false, true, false, kPicks, "/media/cdrom/M3DATA/", 0},
-      {"FoundBeforeDemo", false, true, true, kPicks, "/media/cdrom/M3DATA/", 0},
-      {"DemoBeforeDialog", false, false, true, kPicks, kDemo, 0},
-      {"PickedWhenNoneFound", false, false, false, kPicks, "/games/Picked/M3DATA/", 1},
-      {"CancelledDialog", false, false, false, kCancelled, "", 1},
-      {"NoDialogOffered", false, false, false, kNone, "", 0},
+      {"GivenBeforeSearch", true, true, true, "/games/Given/M3DATA/"},
+      {"FoundBeforeDemo", false, true, true, "/media/cdrom/M3DATA/"},
+      {"FoundWithoutDemo", false, true, false, "/media/cdrom/M3DATA/"},
+      {"DemoWhenNoneFound", false, false, true, kDemo},
+      {"NothingFound", false, false, false, ""},
   };
   for (const Row& row : rows) {
     FakeSystem system;
@@ -320,21 +314,10 @@ TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
     if (row.demo)
       system.Game(std::string(kDemo));
     system.Game("/games/Given/M3DATA");
-    system.File("/games/Picked/M3DATA/RSRC.m3r");
     std::optional<DataLocation> given;
     if (row.given)
       given = *ValidateDataFolderArgument(system.Real("/games/Given"));
-    int picks = 0;
-    std::function<std::optional<std::string>()> pick;
-    if (row.dialog != kNone)
-      pick = [&]() -> std::optional<std::string> {
-        ++picks;
-        if (row.dialog == kCancelled)
-          return std::nullopt;
-        return system.Real("/games/Picked");
-      };
-    const std::optional<DataLocation> found =
-        FindDataFolder(given, system.Context(), pick, [](const std::string&) {});
+    const std::optional<DataLocation> found = FindDataFolder(given, system.Context());
     if (std::string(row.expected).empty())
       EXPECT_FALSE(found.has_value()) << row.name;
     else
@@ -342,7 +325,6 @@ TEST(FindDataFolder, TakesTheGivenThenTheFoundThenThePickedFolder) {
     if (found) {
       EXPECT_EQ(found->Remember, !row.given && std::string(row.expected) != kDemo) << row.name;
     }
-    EXPECT_EQ(picks, row.picks) << row.name;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "platform/WindowsSystem.h"
 #include "platform/WindowsText.h"
 
 namespace orvalis::e2e {
@@ -14,24 +15,6 @@ namespace orvalis::e2e {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One word of the command line: in quotes, a quote and the backslashes before it escaped,
-// and the backslashes before the closing quote doubled.
-void AppendQuoted(std::wstring& line, const std::wstring& word) {
-  line += L'"';
-  size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, L'\\');
-  line += L'"';
-}
 
 HANDLE Inherited(const fs::path& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -47,12 +30,10 @@ HANDLE Inherited(const fs::path& path, DWORD access, DWORD disposition) {
 RunningTool StartTool(const std::string& program, const std::vector<std::string>& args,
                       const fs::path& scratch, const std::optional<std::vector<std::string>>& env) {
   const std::wstring application = Wide(program);
-  std::wstring line;
-  AppendQuoted(line, application);
-  for (const std::string& arg : args) {
-    line += L' ';
-    AppendQuoted(line, Wide(arg));
-  }
+  std::vector<std::wstring> words{application};
+  for (const std::string& arg : args)
+    words.push_back(Wide(arg));
+  std::wstring line = CommandLineOf(words);
   // NAME=value entries, each ending in a null character, and one more at the end.
   std::wstring block;
   for (const std::string& entry : env.value_or(std::vector<std::string>{}))

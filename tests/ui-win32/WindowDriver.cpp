@@ -9,7 +9,8 @@
 //                            font, made again here from its description), the glyphs' size
 //   expect KEY=VALUE...      the state matches within 120 s (selected, caption, pause, stop,
 //                            volume, focus, rowN, hint: the tooltip shown, left and top: the
-//                            window's frame); says what differs
+//                            window's frame, stems-frame: the stems view's as X,Y,WxH); says
+//                            what differs
 //   state                    prints the state
 //   click play|pause|stop    presses a button (BM_CLICK)
 //   rowpoint N               prints the screen point in the middle of row N
@@ -41,6 +42,9 @@
 //                            or Cancel
 //   dismiss TEXT             a message box of Orvalis opens, its text beginning with TEXT;
 //                            closes it
+//   no-game choose|demo|cancel
+//                            the box saying no game was found opens with its texts whole and
+//                            its buttons; presses Choose Folder..., Play Demo Stems or Cancel
 //   minimise                 minimises the main window
 //   front                    the main window is restored and in front (within 120 s)
 //   windows                  prints the number of Orvalis main windows
@@ -48,6 +52,7 @@
 //   program EXE VERSION      the program file's version resource names VERSION, and its icon
 //                            (the first) holds pictures of 16 to 256 pixels
 //   move X Y                 moves the main window's frame to X, Y
+//   move-stems X Y W H       moves the stems view's frame to X, Y and makes it W by H
 //   endsession               tells the main window the session ends (WM_QUERYENDSESSION,
 //                            then WM_ENDSESSION), as logging off does
 
@@ -273,6 +278,12 @@ public:
     GetTextExtentPoint32W(dc_, shown.c_str(), static_cast<int>(shown.size()), &size);
     return size.cx;
   }
+  // The height of a text wrapped at words to a width.
+  long WrappedHeight(const std::wstring& text, long width) const {
+    RECT area{0, 0, width, 0};
+    DrawTextW(dc_, text.c_str(), -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return area.bottom;
+  }
   // A control shows a text in this font: the ink it draws there is as high as the ink of the
   // text drawn here, and as wide (within a pixel each way; an edit box, which places each
   // character at a whole pixel, within a pixel and a twentieth of the width).
@@ -426,7 +437,13 @@ std::map<std::string, std::string> State() {
   state["selected"] = std::to_string(SendMessageW(list, LB_GETCURSEL, 0, 0));
   state["caption"] = Text(GetDlgItem(main, IDC_NOW_PLAYING));
   state["title"] = Text(main);
-  state["stems"] = Flag(IsWindowVisible(FindWindowW(ORVALIS_STEMS_CLASS, nullptr)) != FALSE);
+  const HWND stems = FindWindowW(ORVALIS_STEMS_CLASS, nullptr);
+  state["stems"] = Flag(IsWindowVisible(stems) != FALSE);
+  RECT stemsFrame{};
+  GetWindowRect(stems, &stemsFrame);
+  state["stems-frame"] = std::to_string(stemsFrame.left) + "," + std::to_string(stemsFrame.top) +
+                         "," + std::to_string(stemsFrame.right - stemsFrame.left) + "x" +
+                         std::to_string(stemsFrame.bottom - stemsFrame.top);
   state["volume"] =
       std::to_string(SendMessageW(GetDlgItem(main, IDC_VOLUME_BAR), TBM_GETPOS, 0, 0));
   GUITHREADINFO gui{};
@@ -572,16 +589,59 @@ int Browse(bool ok) {
                                                              std::to_string(dy / 2) + ")");
 }
 
+// A box of Orvalis holding the control `id`, once it is open.
+HWND WaitForBox(int id) {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < until) {
+    HWND box = nullptr;
+    while ((box = FindWindowExW(nullptr, box, L"#32770", L"Orvalis")) != nullptr)
+      if (IsWindowVisible(box) && GetDlgItem(box, id) != nullptr)
+        return box;
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
+// A message box's text is its static control of id 0xFFFF.
+constexpr int kMessageBoxText = 0xFFFF;
+
 // A message box of Orvalis opens and its text begins with `start`; its OK button closes it.
 int Dismiss(const std::string& start) {
-  const HWND box = WaitForWindow(L"#32770", L"Orvalis");
+  const HWND box = WaitForBox(kMessageBoxText);
   if (box == nullptr)
     return Check(false, "a message box is open");
-  // A message box's text is its static control of id 0xFFFF.
-  const std::string said = Text(GetDlgItem(box, 0xFFFF));
+  const std::string said = Text(GetDlgItem(box, kMessageBoxText));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return Check(said.rfind(start, 0) == 0,
                "the message box says \"" + start + "...\", not \"" + said + "\"");
+}
+
+// The no-game box is open, says so with its whole text in the room it has and its three
+// buttons; then `button` (IDC_NOGAME_CHOOSE, IDC_NOGAME_DEMO or IDCANCEL) is pressed.
+int NoGame(int button) {
+  const HWND box = WaitForBox(IDC_NOGAME_DETAIL);
+  if (box == nullptr)
+    return Check(false, "the box saying no game was found is open");
+  int failures = Check(Text(GetDlgItem(box, IDC_NOGAME_TEXT)) ==
+                           "No Myst III: Exile was found on this computer.",
+                       "the box's first line: " + Text(GetDlgItem(box, IDC_NOGAME_TEXT)));
+  // The detail, wrapped in the program's font at its control's width, is not cut below.
+  const HWND detail = GetDlgItem(box, IDC_NOGAME_DETAIL);
+  RECT room{};
+  GetClientRect(detail, &room);
+  const std::wstring text = Widen(Text(detail));
+  const long needed = Measure().WrappedHeight(text, room.right);
+  failures += Check(text.find(L"demo stems") != std::wstring::npos && needed <= room.bottom,
+                    "the box's detail fits: " + std::to_string(needed) + " of " +
+                        std::to_string(room.bottom) + " pixels down");
+  const std::pair<int, const char*> buttons[] = {{IDC_NOGAME_CHOOSE, "&Choose Folder..."},
+                                                 {IDC_NOGAME_DEMO, "Play &Demo Stems"},
+                                                 {IDCANCEL, "Cancel"}};
+  for (const auto& [id, caption] : buttons)
+    failures += Check(Text(GetDlgItem(box, id)) == caption,
+                      std::string("a button ") + caption + ": " + Text(GetDlgItem(box, id)));
+  PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
+  return failures == 0 ? 0 : 1;
 }
 
 int Rename(const std::string& name) {
@@ -1150,6 +1210,12 @@ int main(int argc, char** argv) {
     return Browse(std::string(argv[2]) == "ok");
   if (command == "dismiss" && argc == 3)
     return Dismiss(argv[2]);
+  if (command == "no-game" && argc == 3) {
+    const std::string which = argv[2];
+    return NoGame(which == "choose" ? IDC_NOGAME_CHOOSE
+                  : which == "demo" ? IDC_NOGAME_DEMO
+                                    : IDCANCEL);
+  }
   if (command == "minimise") {
     ShowWindow(MainWindow(), SW_MINIMIZE);
     return Check(IsIconic(MainWindow()) != 0, "the main window is minimised");
@@ -1169,6 +1235,12 @@ int main(int argc, char** argv) {
   if (command == "move" && argc == 4) {
     SetWindowPos(MainWindow(), nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+  if (command == "move-stems" && argc == 6) {
+    SetWindowPos(FindWindowW(ORVALIS_STEMS_CLASS, nullptr), nullptr, std::atoi(argv[2]),
+                 std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
   }
   if (command == "endsession") {

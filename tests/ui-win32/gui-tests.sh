@@ -348,6 +348,13 @@ check driver click stop
 
 step "close"
 check driver move 300 200
+# The stems view, moved and sized by the user, then hidden again.
+check driver show-stems
+check driver expect stems=1
+check driver move-stems 700 150 600 400
+stems_frame=$(driver state | sed -n 's/^stems-frame=//p')
+check driver show-stems
+check driver expect stems=0
 # The row the close leaves selected, which the next start selects again.
 selected=$(driver state | sed -n 's/^selected=//p')
 check driver close
@@ -366,6 +373,10 @@ wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
 orvalis=$!
 check driver wait
 check driver expect "selected=$selected" volume=10000 left=300 top=200
+check driver show-stems
+check driver expect stems=1 "stems-frame=$stems_frame"
+check driver show-stems
+check driver expect stems=0
 window=$(xdotool search --name '^Orvalis$' | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 key Tab Home
@@ -400,9 +411,10 @@ echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 # the session starts afresh, so that its desktop and the program have the same one.
 for dpi in 120 144 192; do
   step "layout at $dpi dpi"
-  # Each start opens where and as designed: the player's remembered section goes, the stems
-  # view's stays.
-  [ -f "$names" ] && sed -i '/^\[Player\]/,/^\[/{/^\[Player\]/d;/^\[/!d}' "$names"
+  # Each start opens where and as designed: the player's remembered section goes, and of the
+  # stems view's only whether it is shown stays.
+  [ -f "$names" ] && sed -i -e '/^\[Player\]/,/^\[/{/^\[Player\]/d;/^\[/!d}' \
+    -e '/^\[Stems view\]/,/^\[/{/^\(Left\|Top\|Width\|Height\)=/d}' "$names"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   wine "$exe" "$@" >"$out/orvalis-$dpi.log" 2>&1 &
@@ -437,23 +449,56 @@ for dpi in 120 144 192; do
   fi
 done
 
-step "the folder dialog, when no game is found"
+step "no game found: the box offers the folder dialog"
 # Neither the registry nor the saved setting names the game any more.
 wine reg delete 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /reg:32 /f >/dev/null 2>&1
 rm -f "$WINEPREFIX/drive_c/ProgramData/Thandry/Orvalis/config.ini"
 wineserver -w
+# A start that ends by itself, with the given status, once it has ended.
+ends_with() {
+  local status=0
+  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$orvalis" 2>/dev/null; then
+    echo "the program did not end"
+    return 1
+  fi
+  wait "$orvalis" || status=$?
+  [ "$status" -eq "$1" ] || { echo "the program ended with status $status, not $1"; return 1; }
+}
 wine "$exe" "$@" >"$out/orvalis-dialog.log" 2>&1 &
 orvalis=$!
+check driver no-game choose
+shot no-game
 # It opens at My Computer, which is no folder on a disk: OK says so, and it comes again.
 check driver browse ok
 check driver dismiss '"My Computer" is not a folder on a disk.'
 check driver browse cancel
 check driver dismiss 'Myst III is required to use this application'
-for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$orvalis" 2>/dev/null; then
-  echo "FAIL: the program did not end after the dialog was cancelled"
-  failures=$((failures + 1))
-fi
+check ends_with 1
+
+# A start without the game: its box is answered with BUTTON, then each message box in turn
+# with OK, the last the required one; the program ends with status 1.
+#   no_game_ends LOG BUTTON MESSAGE...
+program_args=("$@")
+no_game_ends() {
+  local log=$1 button=$2 said
+  shift 2
+  wine "$exe" "${program_args[@]}" >"$out/$log" 2>&1 &
+  orvalis=$!
+  check driver no-game "$button"
+  for said in "$@" 'Myst III is required to use this application'; do
+    check driver dismiss "$said"
+  done
+  check ends_with 1
+}
+
+step "no game found: Cancel in the box ends the program"
+no_game_ends orvalis-no-game.log cancel
+
+step "no game found: demo stems that cannot be made are said so"
+# The build tree has no orvalis-demo-data.exe beside Orvalis.exe, as the installed program
+# has (the installer's test makes and plays them).
+no_game_ends orvalis-no-demo.log demo 'The demo stems cannot be made: '
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

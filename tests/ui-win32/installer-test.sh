@@ -3,12 +3,14 @@
 # Start-menu entry and a full uninstall entry, the program then starts from there, and the
 # uninstaller takes all of it away again, closing a running Orvalis first. A program of the
 # folder that does not close (a long render) stops the uninstaller before it removes
-# anything; once it has ended, the uninstaller removes all.
-#   installer-test.sh SETUP.EXE OUT
+# anything; once it has ended, the uninstaller removes all. Without the game, the installed
+# program's "Play Demo Stems" makes the demo stems with the installed tool and plays them.
+#   installer-test.sh SETUP.EXE OUT DRIVER   DRIVER: orvalis-window-driver.exe
 set -uo pipefail
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
+driver_exe=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 folder="$out/wine"
 rm -rf "$folder"
 mkdir -p "$folder/home"
@@ -63,11 +65,32 @@ check test "$(value DisplayIcon)" = 'C:\Program' # the value's first word: C:\Pr
 check test -n "$(value InstallLocation)"
 check test $(($(value EstimatedSize))) -gt 1000 # kilobytes
 
+step() { echo "--- $*"; }
+driver() { wine "$driver_exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+step "without the game, Play Demo Stems makes the demo stems with the installed tool and plays them"
+wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >"$out/orvalis-demo.log" 2>&1 &
+orvalis=$!
+check driver no-game demo
+# Making them takes the better part of a minute on two cores: the window comes after.
+for _ in 1 2 3 4 5; do driver wait >/dev/null && break; done
+check driver wait
+check driver click play
+check driver expect pause=1 stop=1
+check driver close
+check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+check test -f "$(echo "$root"/users/*/AppData/Local/Thandry/Orvalis/demo/M3DATA/RSRC.m3r)"
+# The next start finds them, with no box.
+wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >>"$out/orvalis-demo.log" 2>&1 &
+orvalis=$!
+check driver wait
+check driver close
+check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+
 # Demo stems, for the program to play from its installed place.
 wine 'C:\Program Files\Orvalis\bin\orvalis-demo-data.exe' 'C:\Demo' --short --seed 2 >/dev/null 2>&1
 check test -f "$root/Demo/M3DATA/COMM/COMM_SqueeChirp.wav"
 
-step() { echo "--- $*"; }
 # Orvalis from its installed place, until its window shows.
 start_orvalis() {
   wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --data-folder 'C:\Demo' >>"$out/orvalis.log" 2>&1 &
