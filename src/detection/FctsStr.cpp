@@ -20,6 +20,7 @@ std::string WithTrailingSlash(std::string folder) {
   auto isSeparator = [](char c) { return c == '/' || c == separator; };
   if (folder.empty())
     return folder;
+  std::replace(folder.begin(), folder.end(), '/', separator);
   while (folder.size() > 1 && isSeparator(folder.back()))
     folder.pop_back();
   if (!(folder.size() == 1 && isSeparator(folder[0])))

@@ -17,8 +17,8 @@ namespace orvalis {
 // An empty find leaves the text unchanged.
 std::string ReplaceAll(std::string text, std::string_view find, std::string_view replacement);
 
-// The folder path with exactly one separator at its end: '/' on Linux, '\\' on Windows
-// (where '/' is taken for one too).
+// The folder path with exactly one separator at its end, in the system's separators: '/' on
+// Linux; '\\' on Windows, where a '/' within (from a name joined to a folder) becomes one too.
 std::string WithTrailingSlash(std::string folder);
 
 // A Windows path that starts with a drive ("C:\Program Files\..."): the drive letter in

@@ -80,7 +80,10 @@ check driver expect pause=1 stop=1
 check driver close
 check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
 check test -f "$(echo "$root"/users/*/AppData/Local/Thandry/Orvalis/demo/M3DATA/RSRC.m3r)"
-# The next start finds them, with no box.
+# The next start finds them, with no box, and names them in the system's separators.
+found=$(wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --print-data-folder | tr -d '\r')
+check test "${found%\\Thandry\\Orvalis\\demo\\M3DATA\\}" != "$found"
+check test "${found//\//}" = "$found"
 wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >>"$out/orvalis-demo.log" 2>&1 &
 orvalis=$!
 check driver wait
