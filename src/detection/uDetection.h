@@ -16,13 +16,14 @@ namespace orvalis {
 
 inline constexpr const char* kDataRequiredMessage = "Myst III is required to use this application";
 inline constexpr const char* kBrowseTitle = "Please select the Myst III: Exile folder";
-// The box that comes when no game is found, and what it says when the demo stems it offers
-// cannot be made (followed by why).
+// The box that comes when no game is found, the box shown while the demo stems it offers
+// are made, and what it says when they cannot be made (followed by why).
 inline constexpr const char* kNoGameText = "No Myst III: Exile was found on this computer.";
 inline constexpr const char* kNoGameDetail =
     "Choose the game's folder, or make synthetic demo stems and play those: sounds made up "
     "for each stem of the tracks, not the game's music. A game installed later is still "
     "found first.";
+inline constexpr const char* kMakingDemoText = "Making the demo stems...";
 inline constexpr const char* kDemoFailedMessage = "The demo stems cannot be made: ";
 inline constexpr const char* kNoDemoFolderReason = "there is no folder for them";
 

@@ -91,7 +91,8 @@ AskForDataFolder(HINSTANCE instance, const DetectionContext& context, ShellFolde
   if (pressed != IDC_NOGAME_DEMO)
     return std::nullopt;
   const std::string folder = DemoFolder(context.Env);
-  const std::string failure = folder.empty() ? kNoDemoFolderReason : MakeDemoStems(folder);
+  const std::string failure =
+      folder.empty() ? kNoDemoFolderReason : MakeDemoStems(instance, folder);
   if (!failure.empty()) {
     Tell(nullptr, Widen(kDemoFailedMessage + failure));
     return std::nullopt;

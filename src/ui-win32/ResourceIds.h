@@ -82,6 +82,9 @@
 #define IDC_NOGAME_DETAIL 3303
 #define IDC_NOGAME_CHOOSE 3304
 #define IDC_NOGAME_DEMO 3305
+// The box shown while the demo stems are made.
+#define IDC_DEMO_TEXT 3311
+#define IDC_DEMO_BAR 3312
 
 // The window classes, and the messages the main window takes from other threads and the test
 // driver.

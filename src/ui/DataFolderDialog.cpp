@@ -1,28 +1,43 @@
 #include "ui/DataFolderDialog.h"
 
-#include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace orvalis {
 
 namespace {
 
-// Runs the demo tool into `folder`, the pointer busy meanwhile (a few seconds); why it
-// failed, empty when it did not.
+// Runs the demo tool into `folder` while a box says so (a few seconds; the box has no
+// Cancel, the tool ends by itself); why it failed, empty when it did not.
 QString MakeDemoStems(const QString& demoTool, const QString& folder) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QProcess tool;
   tool.setProcessChannelMode(QProcess::MergedChannels);
   tool.start(demoTool, {folder});
-  const bool done = tool.waitForFinished(-1);
-  QApplication::restoreOverrideCursor();
-  if (!done || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-    return tool.error() == QProcess::FailedToStart ? demoTool + " cannot be started"
-                                                   : QString::fromUtf8(tool.readAll()).trimmed();
-  return {};
+  if (!tool.waitForStarted(-1))
+    return demoTool + " cannot be started";
+  QProgressDialog making(kMakingDemoText, QString(), 0, 0);
+  making.setWindowTitle("Orvalis");
+  making.setWindowModality(Qt::ApplicationModal);
+  making.setMinimumDuration(0);
+  making.show();
+  // The tool's end is told through this thread's events, so it cannot slip in before the
+  // loop runs.
+  QEventLoop loop;
+  QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
+  if (tool.state() != QProcess::NotRunning)
+    loop.exec();
+  if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+    return {};
+  const QString said = QString::fromUtf8(tool.readAll()).trimmed();
+  if (!said.isEmpty())
+    return said;
+  return tool.exitStatus() == QProcess::CrashExit
+             ? demoTool + " crashed"
+             : demoTool + " ended with status " + QString::number(tool.exitCode());
 }
 
 } // namespace
