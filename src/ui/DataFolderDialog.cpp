@@ -1,5 +1,6 @@
 #include "ui/DataFolderDialog.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,17 @@ namespace orvalis {
 
 namespace {
 
+// A box with a moving bar that the user cannot close (Escape, the close box): what it waits
+// for ends by itself.
+class BusyBox : public QProgressDialog {
+public:
+  explicit BusyBox(const QString& text) : QProgressDialog(text, QString(), 0, 0) {}
+  void reject() override {}
+
+protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 // Runs the demo tool into `folder` while a box says so (a few seconds; the box has no
 // Cancel, the tool ends by itself); why it failed, empty when it did not.
 QString MakeDemoStems(const QString& demoTool, const QString& folder) {
@@ -19,7 +31,7 @@ QString MakeDemoStems(const QString& demoTool, const QString& folder) {
   tool.start(demoTool, {folder});
   if (!tool.waitForStarted(-1))
     return demoTool + " cannot be started";
-  QProgressDialog making(kMakingDemoText, QString(), 0, 0);
+  BusyBox making(kMakingDemoText);
   making.setWindowTitle("Orvalis");
   making.setWindowModality(Qt::ApplicationModal);
   making.setMinimumDuration(0);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +123,49 @@ TEST(NoGameDialog, OffersTheDemoStemsAndMakesThem) {
   ASSERT_TRUE(next);
   EXPECT_EQ(next->DataFolder, demo->DataFolder);
   EXPECT_TRUE(told.messages.empty());
+}
+
+// While the stems are made a busy box shows, and neither Escape nor a close takes it away
+// before the tool has ended: here a tool that ends once the test has tried both.
+TEST(NoGameDialog, TheBusyBoxStaysUntilTheToolEnds) {
+  TempFolder home;
+  DetectionContext context;
+  context.Env = {{"HOME", home.Utf8()}, {"XDG_DATA_HOME", home.Utf8() + "/data"}};
+  const std::string go = home.Utf8() + "/go";
+  const std::string tool = home.Utf8() + "/tool";
+  {
+    std::ofstream script(tool);
+    script << "#!/bin/sh\nwhile [ ! -e '" << go << "' ]; do sleep 0.05; done\n";
+  }
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  QPointer<QProgressDialog> tried; // the box Escape and a close were tried on
+  bool triedOnce = false;
+  bool stayed = false;
+  QTimer poke;
+  poke.callOnTimeout([&] {
+    if (std::filesystem::exists(go))
+      return;
+    if (tried) { // a tick later: the box is still shown, or not; the tool may end now
+      stayed = tried->isVisible();
+      std::ofstream{go};
+      return;
+    }
+    auto* busy = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (busy == nullptr || !busy->isVisible())
+      return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(busy, &escape);
+    busy->close();
+    tried = busy;
+    triedOnce = true;
+  });
+  poke.start(10);
+  const BoxAnswers answers({"Play Demo Stems"});
+  Told told;
+  // The tool made nothing, so there are no stems to play.
+  EXPECT_FALSE(AskForDataFolder(context, QString::fromStdString(tool), std::ref(told)));
+  EXPECT_TRUE(triedOnce);
+  EXPECT_TRUE(stayed);
 }
 
 TEST(NoGameDialog, ADemoToolThatFailsGivesNothing) {
