@@ -25,15 +25,14 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || apt-get install -y -qq xvfb xdotool >/dev/null
 done
 work=$(mktemp -d)
-# Xvfb picks a free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+# start_xvfb, as the tests start their display.
+source tests/support/shell.sh
+start_xvfb 1024x768x24 "$work" || { echo "Xvfb gave no display" >&2; exit 1; }
 server=""
 wineserver=""
 load=()
 trap 'kill $xvfb $server "${load[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-until [ -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
 export HOME=$work XDG_RUNTIME_DIR=$work XDG_DATA_HOME=$work/.local/share
 if [ "${PULSE:-0}" = 1 ]; then
   command -v pulseaudio >/dev/null || apt-get install -y -qq pulseaudio >/dev/null

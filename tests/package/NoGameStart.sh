@@ -34,16 +34,8 @@ fail() {
   done
   exit 1
 }
-# Waits until a command succeeds, as long as any machine could need (the tests' patience,
-# 120 s), looking again every tenth of a second.
-patience=120
-eventually() {
-  local end=$((SECONDS + patience))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
+# The tests' shell helpers: eventually and start_xvfb.
+source "$(dirname "$0")/../support/shell.sh"
 # The string of a reply of dbus-send (a string, or a variant holding one).
 unquoted() { sed -n 's/^ *\(variant *\)\?string "\(.*\)"$/\2/p'; }
 
@@ -141,13 +133,7 @@ end_status() {
   return "$status"
 }
 
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-eventually test -s "$scratch/display" || fail "Xvfb gave no display"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
+start_xvfb 1280x1024x24 "$scratch" || fail "Xvfb gave no display"
 
 use_home bus
 env -i "${environment[@]}" dbus-daemon --session --nofork --print-address=3 \

@@ -35,12 +35,9 @@ cat >"$HOME/.asoundrc" <<ASOUND
 pcm.!default { type file; slave.pcm "null"; file "$capture"; format "raw" }
 ASOUND
 
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 1200); do [ -s "$out/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$out/display")"
+# The tests' shell helpers: eventually and start_xvfb.
+source "$(dirname "$0")/../support/shell.sh"
+start_xvfb 1920x1440x24 "$out" || { echo "FAIL: Xvfb gave no display"; exit 1; }
 orvalis=""
 cleanup() {
   [ -n "$orvalis" ] && kill "$orvalis" 2>/dev/null
@@ -70,10 +67,16 @@ driver() {
   [ -z "$output" ] || printf '%s\n' "$output"
   return "$status"
 }
-# A command that comes to succeed: the window writes its settings after it shows a change.
-eventually() {
-  for _ in $(seq 1200); do "$@" && return 0; sleep 0.1; done
-  return 1
+# A process has ended; the program started last has.
+gone() { ! kill -0 "$1" 2>/dev/null; }
+ended() { gone "$orvalis"; }
+# ends_with STATUS: the program started last ends by itself (within the patience), with
+# that status.
+ends_with() {
+  local status=0
+  eventually ended || { echo "the program did not end"; return 1; }
+  wait "$orvalis" || status=$?
+  [ "$status" -eq "$1" ] || { echo "the program ended with status $status, not $1"; return 1; }
 }
 key() { xdotool key --delay 60 "$@"; sleep 0.3; }
 # The frame count stands still: two looks a second apart agree (a busy machine may take a
@@ -88,14 +91,9 @@ frames_stand() {
   done
   return 1
 }
-# The frame count grows past the given one.
-frames_grow() {
-  for _ in $(seq 1200); do
-    [ "$(driver frames)" -gt "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# The frame count is past the given one; frames_grow waits until it is.
+frames_past() { [ "$(driver frames)" -gt "$1" ]; }
+frames_grow() { eventually frames_past "$1"; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 
 step "Wine prefix, demo stems registered as the game"
@@ -131,9 +129,8 @@ step "a second start brings the running window to the front and ends"
 # player would not end, and is then ended and counted as failed).
 start_ends() {
   wine "$exe" "$@" >"$out/second.out" 2>"$out/second.err" &
-  local second=$! _
-  for _ in $(seq 1200); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$second" 2>/dev/null; then
+  local second=$!
+  if ! eventually gone "$second"; then
     kill "$second"
     echo "the second start did not end"
     return 1
@@ -319,11 +316,11 @@ check driver expect pause=0 stop=0 caption= selected=2
 # through its hot keys only. The driver's window keeps the focus until the keys are checked.
 wine "$driver_exe" focus-elsewhere 600 >/dev/null 2>&1 &
 elsewhere_pid=$!
-for _ in $(seq 1200); do
+elsewhere_shown() {
   elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1)
-  [ -n "$elsewhere" ] && break
-  sleep 0.1
-done
+  [ -n "$elsewhere" ]
+}
+eventually elsewhere_shown
 xdotool windowfocus --sync "$elsewhere" 2>/dev/null || xdotool windowfocus "$elsewhere"
 key XF86AudioPlay
 check driver expect selected=2 pause=1 stop=1 caption=LEIS_SAAV2
@@ -358,11 +355,7 @@ check driver expect stems=0
 # The row the close leaves selected, which the next start selects again.
 selected=$(driver state | sed -n 's/^selected=//p')
 check driver close
-ended() { # the program ends within the patience
-  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
-  ! kill -0 "$orvalis" 2>/dev/null
-}
-if ! ended; then
+if ! eventually ended; then
   shot not-closed
   echo "FAIL: the program did not end on close"
   failures=$((failures + 1))
@@ -382,7 +375,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window
 key Tab Home
 check driver expect volume=0
 key alt+f q
-check ended
+check eventually ended
 wine "$exe" "$@" >"$out/orvalis-again.log" 2>&1 &
 orvalis=$!
 check driver wait
@@ -395,7 +388,7 @@ check grep -q '^Volume=0' "$names"
 window=$(xdotool search --name '^Orvalis$' | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 key ctrl+q
-check ended
+check eventually ended
 step "the title says when no sound device plays"
 # SDL finds no driver of that name, so the silent output stands in from the start.
 SDL_AUDIODRIVER=no-such-driver wine "$exe" "$@" >"$out/orvalis-silent.log" 2>&1 &
@@ -403,7 +396,7 @@ orvalis=$!
 check driver wait
 check driver expect "title=Orvalis (no sound device)"
 check driver close
-for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
+eventually ended
 
 echo "Orvalis.exe: $(stat -c %s "$exe") bytes" | tee -a "$out/measured.txt"
 
@@ -442,8 +435,7 @@ for dpi in 120 144 192; do
     shot "stems-$dpi"
   fi
   check driver close
-  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$orvalis" 2>/dev/null; then
+  if ! eventually ended; then
     echo "FAIL: the program did not end on close at $dpi dpi"
     failures=$((failures + 1))
   fi
@@ -454,17 +446,6 @@ step "no game found: the box offers the folder dialog"
 wine reg delete 'HKLM\SOFTWARE\ubi soft\myst III: Exile' /reg:32 /f >/dev/null 2>&1
 rm -f "$WINEPREFIX/drive_c/ProgramData/Thandry/Orvalis/config.ini"
 wineserver -w
-# A start that ends by itself, with the given status, once it has ended.
-ends_with() {
-  local status=0
-  for _ in $(seq 1200); do kill -0 "$orvalis" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$orvalis" 2>/dev/null; then
-    echo "the program did not end"
-    return 1
-  fi
-  wait "$orvalis" || status=$?
-  [ "$status" -eq "$1" ] || { echo "the program ended with status $status, not $1"; return 1; }
-}
 wine "$exe" "$@" >"$out/orvalis-dialog.log" 2>&1 &
 orvalis=$!
 check driver no-game choose

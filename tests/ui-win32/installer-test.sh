@@ -16,13 +16,10 @@ rm -rf "$folder"
 mkdir -p "$folder/home"
 export HOME="$folder/home" WINEPREFIX="$folder/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The tests' shell helpers: eventually and start_xvfb.
+source "$(dirname "$0")/../support/shell.sh"
 # The installer, the program and the uninstaller share one display of their own.
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 1200); do [ -s "$out/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$out/display")"
+start_xvfb 1024x768x24 "$out" || { echo "FAIL: Xvfb gave no display"; exit 1; }
 trap 'wineserver -k 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null' EXIT
 failures=0
 check() { if ! "$@"; then echo "FAIL: $*"; failures=$((failures + 1)); else echo "ok   $*"; fi; }
@@ -36,8 +33,6 @@ running() {
   return 1
 }
 not_running() { ! running "$1"; }
-# Waits, as long as it takes, until a command succeeds (at most two minutes).
-until_true() { for _ in $(seq 1200); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 root="$WINEPREFIX/drive_c"
 program="$root/Program Files/Orvalis"
@@ -78,7 +73,7 @@ check driver wait
 check driver click play
 check driver expect pause=1 stop=1
 check driver close
-check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
 check test -f "$(echo "$root"/users/*/AppData/Local/Thandry/Orvalis/demo/M3DATA/RSRC.m3r)"
 # The next start finds them, with no box, and names them in the system's separators.
 found=$(wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --print-data-folder | tr -d '\r')
@@ -88,7 +83,7 @@ wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >>"$out/orvalis-demo.log" 2>&1 &
 orvalis=$!
 check driver wait
 check driver close
-check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
 
 # Demo stems, for the program to play from its installed place.
 wine 'C:\Program Files\Orvalis\bin\orvalis-demo-data.exe' 'C:\Demo' --short --seed 2 >/dev/null 2>&1
@@ -98,21 +93,21 @@ check test -f "$root/Demo/M3DATA/COMM/COMM_SqueeChirp.wav"
 start_orvalis() {
   wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --data-folder 'C:\Demo' >>"$out/orvalis.log" 2>&1 &
   orvalis=$!
-  check until_true sh -c "xdotool search --name '^Orvalis' >/dev/null"
+  check eventually sh -c "xdotool search --name '^Orvalis' >/dev/null"
 }
 
 step "installing again while Orvalis plays closes it first"
 start_orvalis
 wine "$setup" /S
-check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
 wineserver -w
 check installed
 
 step "uninstalling while Orvalis plays closes it first and removes everything"
 start_orvalis
 uninstall
-check until_true removed
-check until_true sh -c "! kill -0 $orvalis 2>/dev/null"
+check eventually removed
+check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
 
 step "a program of the folder that keeps running stops the uninstaller before it removes anything"
 wine "$setup" /S
@@ -123,18 +118,18 @@ check installed
 wine 'C:\Program Files\Orvalis\bin\orvalis-render.exe' --data-folder 'C:\Demo' --track MENU \
   --duration 87600h --events 'C:\render.log' --progress 2>"$out/render.log" &
 render=$!
-check until_true test -s "$out/render.log"
+check eventually test -s "$out/render.log"
 wine 'C:\Program Files\Orvalis\Uninstall.exe' /S
 # The uninstaller gives the render half a minute to end, then gives up; until it has, the
 # copy of itself that it runs from is running.
 check running 'nsu.*\\un\.exe'
-until_true not_running 'nsu.*\\un\.exe'
+eventually not_running 'nsu.*\\un\.exe'
 check installed
 check test -f "$program/bin/orvalis-render.exe"
 wine taskkill /F /IM orvalis-render.exe >/dev/null 2>&1
 wait "$render" 2>/dev/null
 uninstall
-check until_true removed
+check eventually removed
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
