@@ -12,10 +12,7 @@ namespace orvalis {
 namespace {
 
 std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return Trimmed(text, " \t\r");
 }
 
 std::string ExpandHome(std::string path, const std::string& home) {

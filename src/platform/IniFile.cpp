@@ -22,10 +22,7 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr const char* kSpaces = " \t\v\f";
 
 std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(kSpaces);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
+  return Trimmed(text, kSpaces);
 }
 
 // A line as the profile functions see it: a section header, a key=value entry, or

@@ -18,6 +18,9 @@ constexpr char AsciiUpper(char c) {
 // Equal but for the case of ASCII letters.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
+// The text without the characters of `blanks` at either end.
+std::string_view Trimmed(std::string_view text, std::string_view blanks);
+
 // Appends the UTF-8 bytes of a Unicode code point.
 void AppendUtf8(std::string& out, uint32_t code);
 

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "detection/uDetection.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/WindowsSystem.h"
 #include "ui-win32/ResourceIds.h"
 #include "ui-win32/WideText.h"
@@ -39,15 +41,6 @@ fs::path ProgramFolder() {
 
 std::string SystemMessage(DWORD code) {
   return std::system_category().message(static_cast<int>(code));
-}
-
-// The text without the blanks and line ends around it.
-std::string Trimmed(const std::string& text) {
-  const char* const blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // Closes a handle when the scope ends.
@@ -107,6 +100,7 @@ void WaitShowingBox(HINSTANCE instance, HANDLE process, HANDLE output, std::stri
       DispatchMessageW(&message);
     }
   }
+  Drain(output, said); // what the tool wrote last, all in the pipe once it has ended
   if (box != nullptr)
     DestroyWindow(box);
 }
@@ -143,16 +137,11 @@ std::string MakeDemoStems(HINSTANCE instance, const std::string& folder) {
   writer.value = nullptr;
   std::string said;
   WaitShowingBox(instance, process.value, reader.value, said);
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(reader.value, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    said.append(buffer, got);
   DWORD status = 1;
   if (GetExitCodeProcess(process.value, &status) && status == 0)
     return {};
-  said = Trimmed(said);
-  if (!said.empty())
-    return said;
+  if (const std::string_view words = Trimmed(said, " \t\r\n"); !words.empty())
+    return std::string(words);
   return toolName + " ended with status " + std::to_string(status);
 }
 
