@@ -63,6 +63,19 @@ check test $(($(value EstimatedSize))) -gt 1000 # kilobytes
 step() { echo "--- $*"; }
 driver() { wine "$driver_exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
+step "without the game, demo stems that cannot be made are said so in the tool's words"
+# A file stands where the demo folder goes.
+local_app=$(echo "$root"/users/*/AppData/Local)
+mkdir -p "$local_app/Thandry/Orvalis"
+echo "not a folder" >"$local_app/Thandry/Orvalis/demo"
+wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >"$out/orvalis-no-demo.log" 2>&1 &
+orvalis=$!
+check driver no-game demo
+check driver dismiss 'The demo stems cannot be made: orvalis-demo-data: error: cannot write'
+check driver dismiss 'Myst III is required to use this application'
+check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
+rm "$local_app/Thandry/Orvalis/demo"
+
 step "without the game, Play Demo Stems makes the demo stems with the installed tool and plays them"
 wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' >"$out/orvalis-demo.log" 2>&1 &
 orvalis=$!
@@ -74,7 +87,7 @@ check driver click play
 check driver expect pause=1 stop=1
 check driver close
 check eventually sh -c "! kill -0 $orvalis 2>/dev/null"
-check test -f "$(echo "$root"/users/*/AppData/Local/Thandry/Orvalis/demo/M3DATA/RSRC.m3r)"
+check test -f "$local_app/Thandry/Orvalis/demo/M3DATA/RSRC.m3r"
 # The next start finds them, with no box, and names them in the system's separators.
 found=$(wine 'C:\Program Files\Orvalis\bin\Orvalis.exe' --print-data-folder | tr -d '\r')
 check test "${found%\\Thandry\\Orvalis\\demo\\M3DATA\\}" != "$found"
