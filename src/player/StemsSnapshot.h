@@ -27,6 +27,19 @@ struct StemLane {
   uint32_t loopPasses = 0;
 };
 
+// When a stems view, told of each frame of the main window (60 times a second), takes and
+// shows a snapshot: at every second frame, 30 times a second. The same for both windows.
+class StemsRefresh {
+public:
+  bool Due() {
+    skipped_ = !skipped_;
+    return !skipped_;
+  }
+
+private:
+  bool skipped_ = false;
+};
+
 // What plays now: the track, the stage, the seconds left of the section or interlude and
 // one lane per live voice in the order the voices were made (missing stems last).
 struct StemsSnapshot {

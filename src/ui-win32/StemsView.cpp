@@ -163,8 +163,7 @@ bool StemsWindow::Watching() const {
 void StemsWindow::FrameShown() {
   if (!Watching())
     return;
-  frameSkipped_ = !frameSkipped_;
-  if (!frameSkipped_)
+  if (refresh_.Due())
     Refresh();
 }
 

@@ -65,7 +65,7 @@ private:
   std::string shownStage_;
   std::string shownTitle_ = "Stems";
   bool placed_ = false;
-  bool frameSkipped_ = false;
+  StemsRefresh refresh_;
 };
 
 } // namespace orvalis

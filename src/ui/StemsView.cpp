@@ -152,8 +152,7 @@ void StemsWindow::Refresh() {
 void StemsWindow::FrameShown() {
   if (!Watching())
     return;
-  frameSkipped_ = !frameSkipped_;
-  if (!frameSkipped_)
+  if (refresh_.Due())
     Refresh();
 }
 

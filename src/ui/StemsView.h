@@ -74,7 +74,7 @@ protected:
 
 private:
   std::function<StemsSnapshot()> take_;
-  bool frameSkipped_ = false;
+  StemsRefresh refresh_;
 };
 
 } // namespace orvalis
