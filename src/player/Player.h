@@ -24,8 +24,11 @@ enum KeyCode : uint16_t {
   kKeyZ = 90,
 };
 
-// VolumeBar's range: 0 silent to 10000 full volume.
+// VolumeBar's range: 0 silent to 10000 full volume, and its steps in both windows: an arrow
+// key or a wheel notch 2%, a click on the groove or Page Up/Down 10%.
 constexpr int32_t kVolumeBarMax = 10000;
+constexpr int32_t kVolumeStep = 200;
+constexpr int32_t kVolumePage = 1000;
 
 // The transport and the state the main window shows, as plain logic: the track list (its
 // names and selected row), the now-playing caption, which buttons are enabled, whether the

@@ -47,12 +47,6 @@ constexpr UINT_PTR kListSubclass = 1;
 constexpr UINT_PTR kButtonSubclass = 2;
 constexpr UINT_PTR kVolumeSubclass = 3;
 
-// The volume bar's steps, of its range 0..10000, as the Linux window has them: an arrow key
-// or a wheel notch 2%, a click on the groove or Page Up/Down 10%; Up, Right and Page Up
-// raise the volume.
-constexpr int kVolumeStep = 200;
-constexpr int kVolumePage = 1000;
-
 // Where each control sits in the designed client area; the caption and the list keep their
 // distance to the right edge, the list also to the bottom.
 constexpr SIZE kDesigned{kClientWidth, kClientHeight};
@@ -261,7 +255,7 @@ void TPlayerForm::LayOutControls() {
   ApplyDpi();
 
   SendMessageW(VolumeBar, TBM_SETRANGEMIN, FALSE, 0);
-  SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, 10000);
+  SendMessageW(VolumeBar, TBM_SETRANGEMAX, FALSE, kVolumeBarMax);
   SendMessageW(VolumeBar, TBM_SETLINESIZE, 0, kVolumeStep);
   SendMessageW(VolumeBar, TBM_SETPAGESIZE, 0, kVolumePage);
   // Full, or as the player remembers it. A position set by code passes through the volume
@@ -754,7 +748,7 @@ void TPlayerForm::VolumeMoved() {
 // Moves the volume bar by a number of steps (negative: down), as its own keys do.
 void TPlayerForm::MoveVolume(int by) {
   const int position = static_cast<int>(SendMessageW(VolumeBar, TBM_GETPOS, 0, 0));
-  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, std::clamp(position + by, 0, 10000));
+  SendMessageW(VolumeBar, TBM_SETPOS, TRUE, std::clamp(position + by, 0, kVolumeBarMax));
   VolumeMoved();
 }
 

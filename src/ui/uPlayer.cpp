@@ -50,11 +50,6 @@ constexpr int kClientHeight = 451;
 // The smallest client area: the buttons, the volume bar, the caption and four rows.
 constexpr int kMinimumClientHeight = 128;
 
-// The volume bar's steps, of its range 0..10000: an arrow key or a wheel notch 2%, a click
-// on the groove or Page Up/Down 10%.
-constexpr int kVolumeStep = 200;
-constexpr int kVolumePage = 1000;
-
 // Pixels of the caption box's width its frame and margins take from the text.
 constexpr int kCaptionPadding = 8;
 
@@ -301,7 +296,7 @@ void TPlayerForm::LayOutControls() {
   PauseButton->setGeometry(37, 8, 23, 25);
   StopButton->setGeometry(68, 8, 25, 25);
   VolumeBar->setGeometry(99, 8, 110, 25);
-  VolumeBar->setRange(0, 10000);
+  VolumeBar->setRange(0, kVolumeBarMax);
   VolumeBar->setSingleStep(kVolumeStep);
   VolumeBar->setPageStep(kVolumePage);
   VolumeBar->setTickPosition(QSlider::NoTicks);
