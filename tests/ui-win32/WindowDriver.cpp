@@ -476,26 +476,23 @@ void Print(const std::map<std::string, std::string>& state, bool rows) {
 }
 
 int Expect(const std::vector<std::string>& wanted) {
-  const auto until = std::chrono::steady_clock::now() + kPatience;
   std::map<std::string, std::string> state;
-  for (;;) {
+  const bool all = Eventually([&] {
     state = State();
-    bool all = true;
+    bool matches = true;
     for (const std::string& item : wanted) {
       const size_t equals = item.find('=');
       const std::string key = item.substr(0, equals);
       const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
-      all = all && state.count(key) && state[key] == value;
+      matches = matches && state.count(key) && state[key] == value;
     }
-    if (all) {
-      std::string line;
-      for (const std::string& item : wanted)
-        line += item + " ";
-      return Check(true, line);
-    }
-    if (std::chrono::steady_clock::now() > until)
-      break;
-    std::this_thread::sleep_for(50ms);
+    return matches;
+  });
+  if (all) {
+    std::string line;
+    for (const std::string& item : wanted)
+      line += item + " ";
+    return Check(true, line);
   }
   for (const std::string& item : wanted) {
     const std::string key = item.substr(0, item.find('='));
@@ -505,13 +502,21 @@ int Expect(const std::vector<std::string>& wanted) {
 }
 
 HWND WaitForWindow(const wchar_t* kind, const wchar_t* caption) {
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < until) {
-    if (HWND found = FindWindowW(kind, caption))
-      return found;
-    std::this_thread::sleep_for(50ms);
-  }
-  return nullptr;
+  HWND found = nullptr;
+  Eventually([&] { return (found = FindWindowW(kind, caption)) != nullptr; });
+  return found;
+}
+
+// A shown box (a dialog) of that caption holding the control `id`, once it is open.
+HWND WaitForBox(const wchar_t* caption, int id) {
+  HWND found = nullptr;
+  Eventually([&] {
+    for (HWND box = nullptr; (box = FindWindowExW(nullptr, box, L"#32770", caption)) != nullptr;)
+      if (IsWindowVisible(box) && GetDlgItem(box, id) != nullptr)
+        found = box;
+    return found != nullptr;
+  });
+  return found;
 }
 
 // The number of Orvalis main windows on the desktop.
@@ -531,14 +536,11 @@ int MainWindowCount() {
 
 // The main window is restored and in front, once it gets there.
 int InFront() {
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < until) {
+  const bool front = Eventually([] {
     const HWND window = MainWindow();
-    if (window != nullptr && !IsIconic(window) && GetForegroundWindow() == window)
-      return 0;
-    std::this_thread::sleep_for(50ms);
-  }
-  return Check(false, "the main window is restored and in front");
+    return window != nullptr && !IsIconic(window) && GetForegroundWindow() == window;
+  });
+  return front ? 0 : Check(false, "the main window is restored and in front");
 }
 
 // The shell's folder dialog of Orvalis: a dialog holding the title text, once it is open.
@@ -546,8 +548,7 @@ HWND FolderDialog() {
   struct Search {
     HWND found = nullptr;
   } search;
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (search.found == nullptr && std::chrono::steady_clock::now() < until) {
+  Eventually([&] {
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           wchar_t kind[16] = {};
@@ -562,9 +563,8 @@ HWND FolderDialog() {
           return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr)
-      std::this_thread::sleep_for(50ms);
-  }
+    return search.found != nullptr;
+  });
   return search.found;
 }
 
@@ -589,25 +589,12 @@ int Browse(bool ok) {
                                                              std::to_string(dy / 2) + ")");
 }
 
-// A box of Orvalis holding the control `id`, once it is open.
-HWND WaitForBox(int id) {
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < until) {
-    HWND box = nullptr;
-    while ((box = FindWindowExW(nullptr, box, L"#32770", L"Orvalis")) != nullptr)
-      if (IsWindowVisible(box) && GetDlgItem(box, id) != nullptr)
-        return box;
-    std::this_thread::sleep_for(50ms);
-  }
-  return nullptr;
-}
-
 // A message box's text is its static control of id 0xFFFF.
 constexpr int kMessageBoxText = 0xFFFF;
 
 // A message box of Orvalis opens and its text begins with `start`; its OK button closes it.
 int Dismiss(const std::string& start) {
-  const HWND box = WaitForBox(kMessageBoxText);
+  const HWND box = WaitForBox(L"Orvalis", kMessageBoxText);
   if (box == nullptr)
     return Check(false, "a message box is open");
   const std::string said = Text(GetDlgItem(box, kMessageBoxText));
@@ -619,7 +606,7 @@ int Dismiss(const std::string& start) {
 // The no-game box is open, says so with its whole text in the room it has and its three
 // buttons; then `button` (IDC_NOGAME_CHOOSE, IDC_NOGAME_DEMO or IDCANCEL) is pressed.
 int NoGame(int button) {
-  const HWND box = WaitForBox(IDC_NOGAME_DETAIL);
+  const HWND box = WaitForBox(L"Orvalis", IDC_NOGAME_DETAIL);
   if (box == nullptr)
     return Check(false, "the box saying no game was found is open");
   int failures = Check(Text(GetDlgItem(box, IDC_NOGAME_TEXT)) ==
@@ -666,10 +653,9 @@ HWND OpenExportBox() {
   PostMessageW(MainWindow(), WM_COMMAND, IDM_EXPORT, 0);
   const HWND box = WaitForWindow(L"#32770", L"Export");
   // The box exists before its fields are filled; it is shown once they are.
-  const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (box != nullptr && !IsWindowVisible(box) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(50ms);
-  return box != nullptr && IsWindowVisible(box) ? box : nullptr;
+  if (box == nullptr || !Eventually([&] { return IsWindowVisible(box) != FALSE; }))
+    return nullptr;
+  return box;
 }
 
 // Starts an export of `minutes` into `file` from the open box.
@@ -710,15 +696,8 @@ int ExportEscape(const std::string& file) {
   if (box == nullptr)
     return Check(false, "the export box is open");
   StartExport(box, L"1440", file);
-  HWND progress = nullptr;
   const auto until = std::chrono::steady_clock::now() + kPatience;
-  while (progress == nullptr && std::chrono::steady_clock::now() < until) {
-    const HWND found = FindWindowW(L"#32770", L"Export");
-    if (found != nullptr && IsWindowVisible(found) && GetDlgItem(found, IDC_EXPORT_BAR) != nullptr)
-      progress = found;
-    else
-      std::this_thread::sleep_for(50ms);
-  }
+  const HWND progress = WaitForBox(L"Export", IDC_EXPORT_BAR);
   if (progress == nullptr)
     return Check(false, "the export's progress box is open");
   PostMessageW(progress, WM_KEYDOWN, VK_ESCAPE, 0);
